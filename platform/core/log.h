@@ -1,0 +1,50 @@
+#pragma once
+// The engine log. Every message goes to the threaded message callback, on the thread that logged it,
+// and (at or above the console level) to standard error.
+//
+// Contract of the threaded callback: any thread may log; subscribers are called on the logging thread,
+// possibly on several threads at once, so they must be thread-safe themselves. Subscribing and
+// unsubscribing are thread-safe too; once UnsubscribeThreaded returns, that subscriber is not running and
+// is not called again. A subscriber must not subscribe or unsubscribe from inside its own call.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace volley {
+
+enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
+const char* LogTypeName(LogType type);
+
+using LogCallback =
+    std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+
+namespace Debug {
+
+void Log(std::string_view message);
+void LogWarning(std::string_view message);
+void LogError(std::string_view message);
+void LogAssertion(std::string_view message);
+// An exception: its message and the stack of the place that logged it.
+void LogException(std::string_view message);
+void LogException(std::string_view message, std::string_view stackTrace);
+void LogMessage(LogType type, std::string_view message, std::string_view stackTrace = {});
+
+// The text of the current call stack, one frame per line.
+std::string StackTrace();
+
+}  // namespace Debug
+
+namespace EngineLog {
+
+using SubscriptionId = unsigned long long;
+SubscriptionId SubscribeThreaded(LogCallback callback);
+void UnsubscribeThreaded(SubscriptionId id);
+
+// Messages of this importance or more are echoed to standard error (Error is the most important).
+// Default: Warning. Pass nothing to silence the console.
+void SetConsoleLevel(LogType lowestImportance);
+void SilenceConsole();
+
+}  // namespace EngineLog
+}  // namespace volley

@@ -1,0 +1,31 @@
+#pragma once
+// The key-value preference store of integers, floats and strings, kept as a JSON file
+// (prefs.json in the configuration folder).
+//
+// Contract: values are read from the file on first use. A change marks the store dirty; the engine
+// writes a dirty store at the end of the frame (FlushIfDirty), and Save() writes at once. Writing is
+// atomic (temporary file, flush, rename). A file that cannot be read gives empty defaults, a warning in
+// the log, and is moved aside as prefs.json.unreadable so that it is not overwritten.
+// Main thread only.
+#include <string>
+
+namespace volley::PlayerPrefs {
+
+int GetInt(const std::string& key, int defaultValue = 0);
+float GetFloat(const std::string& key, float defaultValue = 0.0f);
+std::string GetString(const std::string& key, const std::string& defaultValue = "");
+void SetInt(const std::string& key, int value);
+void SetFloat(const std::string& key, float value);
+void SetString(const std::string& key, const std::string& value);
+bool HasKey(const std::string& key);
+void DeleteKey(const std::string& key);
+void DeleteAll();
+
+// Writes the store to its file now.
+void Save();
+// Writes the store when a value changed since the last write.
+void FlushIfDirty();
+// Forgets the loaded values, so that the next use reads the file again (after the folder changed).
+void Reload();
+
+}  // namespace volley::PlayerPrefs
