@@ -1,0 +1,117 @@
+#include "diagnostics/file_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "log_test_support.h"
+#include "platform/services/data_directories.h"
+
+namespace volley {
+namespace {
+
+using testing::ReadEntries;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WaitForEntries;
+using testing::WithoutTime;
+
+class FileLogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        _previousDataPath = Application::persistentDataPath();
+        Application::SetPersistentDataPath(_dir.Path() + "/data");
+        EngineLog::SilenceConsole();
+    }
+    void TearDown() override {
+        Clock::SetUtcNowOverride(nullptr);
+        Application::SetPersistentDataPath(_previousDataPath);
+        EngineLog::SetConsoleLevel(LogType::Warning);
+    }
+
+    TempDir _dir;
+    std::string _previousDataPath;
+};
+
+TEST_F(FileLogTest, EveryEngineMessageBecomesOneEntryAndAnExceptionTwo) {
+    FileLog log;
+    EXPECT_EQ(log.WorkDirectory(), _dir.Path() + "/data/Logs");
+    EXPECT_TRUE(std::filesystem::is_directory(log.WorkDirectory()));
+
+    Debug::LogError("e");
+    Debug::LogAssertion("a");
+    Debug::LogWarning("w");
+    Debug::Log("first line\nsecond line\n");
+    Debug::LogException("boom", "at Ball.Move\nat Frame.Step");
+    const auto entries = WaitForEntries(log.FilePath(), 6);
+    const std::vector<std::string> expected = {
+        "[Error]: e",        "[Assert]: a",
+        "[Warning]: w",      "[Log]: first line\nsecond line\n",
+        "[Exception]: boom", "[Exception]: at Ball.Move\nat Frame.Step",
+    };
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(WithoutTime(entries[i]), expected[i]);
+    }
+}
+
+TEST_F(FileLogTest, FixedClockGivesFileNameAndExactBytesAndLaterLaunchesAppend) {
+    Clock::SetUtcNowOverride([] {
+        return DateTime::FromParts({2024, 3, 1, 9, 15, 2, 4071999}, DateTimeKind::Utc);
+    });
+    const std::string file = _dir.Path() + "/data/Logs/2024-03-01.log";
+    {
+        FileLog log;
+        EXPECT_EQ(log.FilePath(), file);
+        Debug::LogWarning("hello");
+        WaitForEntries(file, 1);
+    }
+    EXPECT_EQ(ReadFile(file), "01/03/2024 09:15:02:4071 [Warning]: hello\r");
+    {
+        FileLog log;
+        Debug::Log("again");
+        WaitForEntries(file, 2);
+    }
+    EXPECT_EQ(ReadFile(file),
+              "01/03/2024 09:15:02:4071 [Warning]: hello\r01/03/2024 09:15:02:4071 [Log]: again\r");
+}
+
+TEST_F(FileLogTest, WarningAfterAnIdleSpellStillReachesTheFile) {
+    FileLog log;
+    Debug::Log("wake up");
+    ASSERT_EQ(WaitForEntries(log.FilePath(), 1).size(), 1u);
+    // The writer is now idle in its wait; a new message must still come through (within about 0.5 s; the
+    // deadline here is generous so that a slow machine does not fail the test).
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Debug::LogWarning("from the main thread");
+    const auto entries = WaitForEntries(log.FilePath(), 2, std::chrono::seconds(10));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(WithoutTime(entries[1]), "[Warning]: from the main thread");
+}
+
+TEST_F(FileLogTest, FolderThatCannotBeCreatedThrowsAndLogsNothing) {
+    std::ofstream(_dir.Path() + "/data");  // a file stands where the data folder should be
+    std::optional<FileLog> log;
+    EXPECT_THROW(log.emplace(), std::filesystem::filesystem_error);
+    Debug::LogWarning("nobody listens");
+}
+
+TEST_F(FileLogTest, DestroyedLogNoLongerListens) {
+    std::string file;
+    {
+        FileLog log;
+        file = log.FilePath();
+        Debug::Log("kept");
+        WaitForEntries(file, 1);
+    }
+    Debug::Log("not kept");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto entries = ReadEntries(file);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(WithoutTime(entries[0]), "[Log]: kept");
+}
+
+}  // namespace
+}  // namespace volley

@@ -1,0 +1,94 @@
+#include "diagnostics/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+#include <vector>
+
+#include "log_test_support.h"
+
+namespace volley {
+namespace {
+
+using testing::ReadEntries;
+using testing::TempDir;
+using testing::WaitForEntries;
+using testing::WithoutTime;
+
+TEST(FileWriterTest, FileIsTheUtcDateOfConstructionInTheFolder) {
+    TempDir dir;
+    Clock::SetUtcNowOverride([] {
+        return DateTime::FromParts({2024, 3, 1, 23, 59, 59, 0}, DateTimeKind::Utc);
+    });
+    FileWriter writer(dir.Path());
+    Clock::SetUtcNowOverride(nullptr);
+    EXPECT_EQ(writer.FilePath(), dir.Path() + "/2024-03-01.log");
+}
+
+TEST(FileWriterTest, ManyThreadsEveryEntryWholeAndInEachThreadsOrder) {
+    constexpr int Threads = 8;
+    constexpr int PerThread = 10'000;
+    TempDir dir;
+    FileWriter writer(dir.Path());
+    {
+        std::vector<std::jthread> producers;
+        for (int t = 0; t < Threads; ++t) {
+            producers.emplace_back([&writer, t] {
+                for (int i = 0; i < PerThread; ++i) {
+                    writer.Write(LogMessage(LogType::Log,
+                                            "thread " + std::to_string(t) + " message " + std::to_string(i)));
+                }
+            });
+        }
+    }
+    const auto entries = WaitForEntries(writer.FilePath(), Threads * PerThread, std::chrono::seconds(120));
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(Threads * PerThread));
+
+    const std::regex shape(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d:\d{4} \[Log\]: thread (\d) message (\d+))");
+    std::vector<int> next(Threads, 0);
+    for (const std::string& entry : entries) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(entry, match, shape)) << entry;
+        const int thread = std::stoi(match[1]);
+        ASSERT_EQ(std::stoi(match[2]), next[thread]) << "thread " << thread << " out of order";
+        ++next[thread];
+    }
+}
+
+TEST(FileWriterTest, FailingAppendIsRetriedAndLaterMessagesWaitBehind) {
+    TempDir dir;
+    FileWriter writer(dir.Path());
+    // A folder where the file should be: every append fails until it is gone.
+    std::filesystem::create_directory(writer.FilePath());
+    writer.Write(LogMessage(LogType::Log, "first"));
+    writer.Write(LogMessage(LogType::Warning, "second"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::filesystem::remove(writer.FilePath());
+
+    const auto entries = WaitForEntries(writer.FilePath(), 2);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(WithoutTime(entries[0]), "[Log]: first");
+    EXPECT_EQ(WithoutTime(entries[1]), "[Warning]: second");
+}
+
+TEST(FileWriterTest, DisposeStopsAtOnceAndDropsWhatIsQueued) {
+    TempDir dir;
+    FileWriter writer(dir.Path());
+    std::filesystem::create_directory(writer.FilePath());
+    for (int i = 0; i < 100; ++i) {
+        writer.Write(LogMessage(LogType::Log, "queued " + std::to_string(i)));
+    }
+    // Returns although the head message keeps failing.
+    writer.Dispose();
+    std::filesystem::remove(writer.FilePath());
+    writer.Write(LogMessage(LogType::Log, "after dispose"));
+    writer.Dispose();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(std::filesystem::exists(writer.FilePath()));
+}
+
+}  // namespace
+}  // namespace volley
