@@ -33,8 +33,9 @@ template <class... Args>
 class Event {
   public:
     Event() = default;
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+    // A copy of an event has no subscribers: a cloned component starts with its own, empty event.
+    Event(const Event&) {}
+    Event& operator=(const Event&) { return *this; }
 
     template <class C, class R, class... P>
     void Subscribe(C* object, R (C::*method)(P...)) {

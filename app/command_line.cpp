@@ -1,0 +1,63 @@
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/headless_runner.h"
+#include "app/run_options.h"
+
+namespace volley {
+
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+                   std::ostream& err) {
+    (void)in;
+    CLI::App app{"Volley: aim, launch a volley of balls, clear the rows before they reach the finish line."};
+    app.name("volley");
+    RunOptions options;
+    app.add_flag("--headless", options.headless, "Run without a window (no drawing, scripted input)");
+    std::uint64_t seed = 0;
+    auto* seedOption = app.add_option("--seed", seed, "Seed every random source, for a replayable run");
+    std::string dataDir, configDir;
+    auto* dataOption =
+        app.add_option("--data-dir", dataDir, "Persistent data folder (save, logs, analytics)");
+    auto* configOption = app.add_option("--config-dir", configDir, "Folder of the preference file");
+    app.add_option("--scene", options.scene, "Scene description file")->capture_default_str();
+    app.add_option("--seconds", options.seconds, "Real seconds to simulate (0: start, one frame, stop)")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--frame-time", options.frameTime, "Real seconds per headless frame")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+    std::string report;
+    auto* reportOption =
+        app.add_option("--report", report, "Write a JSON report of the final state to FILE or -");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        err << "volley: " << error.what() << "\nRun with --help for more information.\n";
+        return 2;
+    }
+    if (*seedOption) {
+        options.seed = seed;
+    }
+    if (*dataOption) {
+        options.dataDir = dataDir;
+    }
+    if (*configOption) {
+        options.configDir = configDir;
+    }
+    if (*reportOption) {
+        options.report = report;
+    }
+    return RunHeadless(options, out, err);
+}
+
+}  // namespace volley

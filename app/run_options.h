@@ -1,0 +1,20 @@
+#pragma once
+// What the command line asked for.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace volley {
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<std::uint64_t> seed;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> configDir;
+    std::string scene = VOLLEY_DEFAULT_SCENE;
+    double seconds = 0.0;
+    double frameTime = 1.0 / 60.0;
+    std::optional<std::string> report;  // a file, or "-" for standard output
+};
+
+}  // namespace volley

@@ -1,0 +1,203 @@
+#include "platform/scene/component_registry.h"
+
+#include <cxxabi.h>
+#include <algorithm>
+
+#include "platform/scene/game_object.h"
+
+namespace volley {
+
+const FieldInfo* ComponentType::FindField(const std::string& fieldName) const {
+    for (const FieldInfo& field : fields) {
+        if (field.name == fieldName) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+const MethodInfo* ComponentType::FindMethod(const std::string& methodName) const {
+    for (const MethodInfo& method : methods) {
+        if (method.name == methodName) {
+            return &method;
+        }
+    }
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Instance() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+const ComponentType& ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
+    const ComponentType& ref = *type;
+    _byName[ref.name] = &ref;
+    _byId[ref.id] = &ref;
+    _types.push_back(std::move(type));
+    return ref;
+}
+
+const ComponentType* ComponentRegistry::Find(const std::string& name) const {
+    auto it = _byName.find(name);
+    return it == _byName.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::Find(const std::type_info& type) const {
+    auto it = _byId.find(std::type_index(type));
+    return it == _byId.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& type : _types) {
+        names.push_back(type->name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const ComponentType* LookupComponentType(const std::type_info& type) {
+    return ComponentRegistry::Instance().Find(type);
+}
+
+std::string ObjectPathOf(const GameObject* object) {
+    return object ? object->Path() : std::string();
+}
+GameObject* OwnerOf(Component* component) {
+    return component ? component->gameObject() : nullptr;
+}
+
+Vector3 ReadVector3(const Json& json) {
+    if (json.is_array() && json.size() == 3 && json[0].is_number() && json[1].is_number() &&
+        json[2].is_number()) {
+        return Vector3(json[0].get<float>(), json[1].get<float>(), json[2].get<float>());
+    }
+    if (json.is_object() && json.size() == 3 && json.contains("x") && json.contains("y") &&
+        json.contains("z") && json["x"].is_number() && json["y"].is_number() && json["z"].is_number()) {
+        return Vector3(json["x"].get<float>(), json["y"].get<float>(), json["z"].get<float>());
+    }
+    throw FieldError("expected a vector [x, y, z], found " + json.dump());
+}
+
+Vector2 ReadVector2(const Json& json) {
+    if (json.is_array() && json.size() == 2 && json[0].is_number() && json[1].is_number()) {
+        return Vector2(json[0].get<float>(), json[1].get<float>());
+    }
+    if (json.is_object() && json.size() == 2 && json.contains("x") && json.contains("y") &&
+        json["x"].is_number() && json["y"].is_number()) {
+        return Vector2(json["x"].get<float>(), json["y"].get<float>());
+    }
+    throw FieldError("expected a vector [x, y], found " + json.dump());
+}
+
+void FieldCodec<LayerMask>::Read(LayerMask& value, const Json& json, ReferenceResolver&) {
+    if (json.is_number_unsigned() || (json.is_number_integer() && json.get<long long>() >= 0)) {
+        const long long bits = json.get<long long>();
+        if (bits > 0xFFFFFFFFll) {
+            throw FieldError("layer mask out of range: " + json.dump());
+        }
+        value = LayerMask(static_cast<std::uint32_t>(bits));
+        return;
+    }
+    if (json.is_array()) {
+        std::uint32_t bits = 0;
+        for (const Json& layer : json) {
+            if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31) {
+                throw FieldError("expected layer numbers 0-31, found " + json.dump());
+            }
+            bits |= 1u << layer.get<int>();
+        }
+        value = LayerMask(bits);
+        return;
+    }
+    throw FieldError("expected a layer mask (bits or a list of layers), found " + json.dump());
+}
+
+GameObject* ReadObjectReference(const Json& json, ReferenceResolver& resolver) {
+    if (json.is_null()) {
+        return nullptr;
+    }
+    if (!json.is_string()) {
+        throw FieldError("expected a reference (an object path), found " + json.dump());
+    }
+    const std::string path = json.get<std::string>();
+    GameObject* object = resolver.ResolveObject(path);
+    if (object == nullptr) {
+        throw FieldError("the reference \"" + path + "\" resolves to nothing");
+    }
+    return object;
+}
+
+void ThrowMissingComponent(const GameObject* object, const std::type_info& type) {
+    std::string name;
+    if (const ComponentType* registered = LookupComponentType(type)) {
+        name = registered->name;
+    } else {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        name = status == 0 && demangled ? demangled : type.name();
+        std::free(demangled);
+    }
+    throw FieldError("the object " + object->Path() + " has no component " + name);
+}
+
+void MethodBinding::Invoke() const {
+    if (target != nullptr && method != nullptr) {
+        method->invoke(*target);
+    }
+}
+
+void FieldCodec<MethodBinding>::Read(MethodBinding& value, const Json& json, ReferenceResolver& resolver) {
+    if (!json.is_object() || !json.contains("target") || !json.contains("component") ||
+        !json.contains("method") || !json["component"].is_string() || !json["method"].is_string()) {
+        throw FieldError(R"(expected a binding {"target": path, "component": type, "method": name}, found )" +
+                         json.dump());
+    }
+    GameObject* object = ReadObjectReference(json["target"], resolver);
+    if (object == nullptr) {
+        throw FieldError("a binding needs a target");
+    }
+    const std::string typeName = json["component"].get<std::string>();
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+    if (type == nullptr) {
+        throw FieldError("unknown component type \"" + typeName + "\" in a binding");
+    }
+    Component* target = nullptr;
+    for (const auto& component : object->components()) {
+        if (type->isInstance(*component)) {
+            target = component.get();
+            break;
+        }
+    }
+    if (target == nullptr) {
+        throw FieldError("the object " + object->Path() + " has no component " + typeName);
+    }
+    const std::string methodName = json["method"].get<std::string>();
+    const MethodInfo* method = target->type() ? target->type()->FindMethod(methodName) : nullptr;
+    if (method == nullptr) {
+        method = type->FindMethod(methodName);
+    }
+    if (method == nullptr) {
+        throw FieldError("the component " + typeName + " has no method \"" + methodName + "\"");
+    }
+    value.target = target;
+    value.method = method;
+}
+
+Json FieldCodec<MethodBinding>::Write(const MethodBinding& value) {
+    if (value.target == nullptr || value.method == nullptr) {
+        return nullptr;
+    }
+    return Json{{"target", value.target->gameObject()->Path()},
+                {"component", value.target->type() ? value.target->type()->name : std::string("?")},
+                {"method", value.method->name}};
+}
+
+void FieldCodec<MethodBinding>::Remap(MethodBinding& value, const CloneMap& map) {
+    if (auto it = map.components.find(value.target); it != map.components.end()) {
+        value.target = it->second;
+    }
+}
+
+}  // namespace volley

@@ -1,0 +1,140 @@
+#include "platform/scene/engine.h"
+
+#include <cmath>
+
+#include "platform/core/assert.h"
+#include "platform/scene/time.h"
+#include "platform/services/preferences.h"
+
+namespace volley {
+namespace {
+Engine*& CurrentEngine() {
+    static Engine* engine = nullptr;
+    return engine;
+}
+// Keeps 100 steps in 2 s of 1/60 s frames despite float rounding of the frame time.
+constexpr double StepTolerance = 1e-6;
+}  // namespace
+
+Engine::Engine(SceneBuilder builder) : _builder(std::move(builder)) {
+    TimeControl::Reset();
+    _previous = CurrentEngine();
+    CurrentEngine() = this;
+}
+
+Engine::~Engine() {
+    if (_scene) {
+        _scene->Unload();
+        _scene.reset();
+    }
+    CurrentEngine() = _previous;
+}
+
+Engine* Engine::Current() {
+    return CurrentEngine();
+}
+
+void Engine::BuildScene() {
+    std::unique_ptr<Scene> scene = _builder();
+    VOLLEY_ASSERT(scene != nullptr, "the scene builder returned no scene");
+    for (const SceneHook& hook : _sceneHooks) {
+        hook(*scene);
+    }
+    _scene = std::move(scene);
+    _scene->Begin();
+}
+
+void Engine::Start() {
+    if (!_scene) {
+        BuildScene();
+    }
+}
+
+void Engine::Step(double realSeconds) {
+    VOLLEY_ASSERT(_scene != nullptr, "Engine::Step before Engine::Start");
+    _inFrame = true;
+    ++_frames;
+    const float deltaTime = TimeControl::BeginFrame(realSeconds);
+    Scene& scene = *_scene;
+    scene.BeginFrame();
+    scene.RunPendingStarts();
+    _accumulator += deltaTime;
+    const double step = Time::fixedDeltaTime();
+    while (_accumulator + StepTolerance >= step) {
+        _accumulator -= step;
+        ++_physicsSteps;
+        TimeControl::EnterFixedStep();
+        scene.RunPendingStarts();
+        scene.RunFixedUpdate();
+        scene.AfterFixedStep();
+        TimeControl::LeaveFixedStep();
+    }
+    if (_accumulator < 0.0) {
+        _accumulator = 0.0;
+    }
+    scene.RunPendingStarts();
+    scene.RunUpdate();
+    scene.RunRoutines();
+    scene.RunLateUpdate();
+    scene.EndFrame();
+    PlayerPrefs::FlushIfDirty();
+    _inFrame = false;
+    if (_reloadRequested) {
+        Reload();
+    }
+}
+
+void Engine::Run(double realSeconds, double frameTime) {
+    const long long count = frameTime > 0.0 ? std::llround(realSeconds / frameTime) : 0;
+    for (long long i = 0; i < count && !_quitRequested; ++i) {
+        Step(frameTime);
+    }
+}
+
+void Engine::RequestReload() {
+    _reloadRequested = true;
+    if (!_inFrame) {
+        Reload();
+    }
+}
+
+void Engine::Reload() {
+    _reloadRequested = false;
+    ++_reloads;
+    if (_scene) {
+        _scene->Unload();
+        _scene.reset();
+    }
+    BuildScene();
+}
+
+void Engine::SetPaused(bool paused) {
+    if (_scene) {
+        _scene->SendApplicationPause(paused);
+    }
+    if (paused) {
+        PlayerPrefs::Save();
+    }
+}
+
+void Engine::Quit() {
+    if (_scene) {
+        _scene->SendApplicationQuit();
+    }
+    PlayerPrefs::Save();
+    if (_scene) {
+        _scene->Unload();
+        _scene.reset();
+    }
+}
+
+namespace SceneManager {
+void LoadScene(int buildIndex) {
+    VOLLEY_ASSERT(buildIndex == 0, "the build has one scene, index 0");
+    Engine* engine = Engine::Current();
+    VOLLEY_ASSERT(engine != nullptr, "no engine runs a scene");
+    engine->RequestReload();
+}
+}  // namespace SceneManager
+
+}  // namespace volley

@@ -1,0 +1,78 @@
+#pragma once
+// The frame loop. The engine owns the current scene, builds it from its description, steps it frame by
+// frame with a given real frame time (the headless driver and the window alike), reloads it on request
+// and sends pause and quit.
+//
+// Frame order: input (scene services' BeginFrame); pending starts; physics steps (per-step callbacks,
+// then collision detection with its callbacks), as many as the accumulator allows; per-frame callbacks;
+// routines that are due; late callbacks; drawing (services' EndFrame); preference flush; a reload asked
+// for during the frame.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/scene/scene.h"
+
+namespace volley {
+
+class Engine {
+  public:
+    // Builds a fresh scene (loads the description); throws on a bad description.
+    using SceneBuilder = std::function<std::unique_ptr<Scene>()>;
+    // Runs on every new scene before its components are created: attach services (physics, input, UI).
+    using SceneHook = std::function<void(Scene&)>;
+
+    explicit Engine(SceneBuilder builder);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    ~Engine();
+
+    void AddSceneHook(SceneHook hook) { _sceneHooks.push_back(std::move(hook)); }
+
+    // Loads the scene and creates and enables its components. Throws what the builder throws.
+    void Start();
+    // One frame of `realSeconds` real time.
+    void Step(double realSeconds);
+    // Runs frames until `realSeconds` have passed: round(realSeconds / frameTime) frames.
+    void Run(double realSeconds, double frameTime);
+
+    // The reload happens at the end of the current frame (at once when no frame runs).
+    void RequestReload();
+    void SetPaused(bool paused);
+    // Sends quit to every component, flushes the preferences and unloads the scene.
+    void Quit();
+    bool quitRequested() const { return _quitRequested; }
+    void RequestQuit() { _quitRequested = true; }
+
+    Scene& scene() { return *_scene; }
+    bool HasScene() const { return _scene != nullptr; }
+    long long frames() const { return _frames; }
+    long long physicsSteps() const { return _physicsSteps; }
+    int reloads() const { return _reloads; }
+
+    // The engine of the running game, for scene reloads and quitting from components.
+    static Engine* Current();
+
+  private:
+    void Reload();
+    void BuildScene();
+
+    SceneBuilder _builder;
+    std::vector<SceneHook> _sceneHooks;
+    std::unique_ptr<Scene> _scene;
+    double _accumulator = 0.0;
+    long long _frames = 0;
+    long long _physicsSteps = 0;
+    int _reloads = 0;
+    bool _inFrame = false;
+    bool _reloadRequested = false;
+    bool _quitRequested = false;
+    Engine* _previous = nullptr;
+};
+
+namespace SceneManager {
+// Reloads the game scene (the only scene of the build, index 0) at the end of the frame.
+void LoadScene(int buildIndex);
+}  // namespace SceneManager
+
+}  // namespace volley

@@ -1,0 +1,176 @@
+#include "platform/scene/game_object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/scene/scene.h"
+
+namespace volley {
+
+GameObject::GameObject(Scene* scene, std::string name) : _scene(scene), _name(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+std::string GameObject::Path() const {
+    if (_parent == nullptr) {
+        return (_template ? "template:" : "/") + _name;
+    }
+    return _parent->Path() + "/" + _name;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) {
+        return;
+    }
+    _activeSelf = active;
+    if (_scene != nullptr && !_template) {
+        _scene->OnActiveChanged(*this);
+    }
+}
+
+void GameObject::SetLayer(int layer) {
+    _layer = layer;
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == _parent) {
+        return;
+    }
+    if (_parent != nullptr) {
+        std::erase(_parent->_children, this);
+    }
+    _parent = parent;
+    if (parent != nullptr) {
+        parent->_children.push_back(this);
+    }
+    MarkTransformDirty();
+    if (_scene != nullptr && !_template) {
+        _scene->OnActiveChanged(*this);
+    }
+}
+
+GameObject* GameObject::Find(std::string_view relativePath) {
+    GameObject* current = this;
+    while (!relativePath.empty() && current != nullptr) {
+        const std::size_t slash = relativePath.find('/');
+        const std::string_view part = relativePath.substr(0, slash);
+        relativePath = slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            current = current->_parent;
+            continue;
+        }
+        GameObject* next = nullptr;
+        for (GameObject* child : current->_children) {
+            if (child->_name == part) {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+void GameObject::SetLocalPosition(const Vector3& position) {
+    _localPosition = position;
+    MarkTransformDirty();
+}
+
+void GameObject::SetLocalEulerAngles(const Vector3& degrees) {
+    _localEuler = degrees;
+    MarkTransformDirty();
+}
+
+void GameObject::SetLocalScale(const Vector3& scale) {
+    _localScale = scale;
+    MarkTransformDirty();
+}
+
+namespace {
+
+// Rotation order z, then x, then y, as Euler angles of this engine are defined.
+Quaternion FromEulerDegrees(const Vector3& degrees) {
+    const Vector3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) *
+           glm::angleAxis(r.z, Vector3(0, 0, 1));
+}
+
+}  // namespace
+
+const glm::mat4& GameObject::localToWorld() const {
+    if (_worldDirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
+        if (_localEuler != Vector3(0.0f)) {
+            local *= glm::mat4_cast(FromEulerDegrees(_localEuler));
+        }
+        if (_localScale != Vector3(1.0f)) {
+            local = glm::scale(local, _localScale);
+        }
+        _world = _parent != nullptr ? _parent->localToWorld() * local : local;
+        _worldDirty = false;
+    }
+    return _world;
+}
+
+Vector3 GameObject::position() const {
+    return Vector3(localToWorld()[3]);
+}
+
+void GameObject::SetPosition(const Vector3& worldPosition) {
+    if (_parent == nullptr) {
+        SetLocalPosition(worldPosition);
+        return;
+    }
+    SetLocalPosition(Vector3(glm::inverse(_parent->localToWorld()) * glm::vec4(worldPosition, 1.0f)));
+}
+
+Quaternion GameObject::rotation() const {
+    const Quaternion local = FromEulerDegrees(_localEuler);
+    return _parent != nullptr ? _parent->rotation() * local : local;
+}
+
+float GameObject::WorldYawDegrees() const {
+    const Vector3 forward = rotation() * Vector3(0, 0, 1);
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+Vector3 GameObject::TransformPoint(const Vector3& local) const {
+    return Vector3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(component));
+    if (_scene != nullptr && !_template) {
+        _scene->OnComponentAttached(*raw);
+    }
+    return raw;
+}
+
+void GameObject::MarkTransformDirty() {
+    _worldDirty = true;
+    if (_transformWatchers > 0 && _scene != nullptr && !_queuedAsMoved) {
+        _queuedAsMoved = true;
+        _scene->QueueMoved(*this);
+    }
+    for (GameObject* child : _children) {
+        child->MarkTransformDirty();
+    }
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed) {
+    const bool now = parentActive && _activeSelf;
+    if (now == _activeInHierarchy) {
+        return;  // nothing below can change either
+    }
+    _activeInHierarchy = now;
+    changed.push_back(this);
+    for (GameObject* child : _children) {
+        child->RefreshActiveInHierarchy(now, changed);
+    }
+}
+
+}  // namespace volley

@@ -1,0 +1,155 @@
+#pragma once
+// Scene objects: a name, a transform in a parent-child hierarchy, a physics layer, an active flag and
+// components. An object is active in the hierarchy when it and every ancestor are active.
+// Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+
+namespace volley {
+
+class Scene;
+
+class GameObject {
+  public:
+    GameObject(Scene* scene, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    // "/Root/Child/Leaf" for scene objects, "template:Name/Child" for template parts.
+    std::string Path() const;
+    Scene* scene() const { return _scene; }
+    bool IsTemplate() const { return _template; }
+
+    // Activation.
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    int layer() const { return _layer; }
+    void SetLayer(int layer);
+
+    // Hierarchy.
+    GameObject* parent() const { return _parent; }
+    const std::vector<GameObject*>& children() const { return _children; }
+    // Moves the object under `parent` (or to the root); keeps the local transform.
+    void SetParent(GameObject* parent);
+    // Finds a descendant by a relative path such as "View/Label"; ".." steps up, "" is this object.
+    GameObject* Find(std::string_view relativePath);
+
+    // Transform.
+    const Vector3& localPosition() const { return _localPosition; }
+    const Vector3& localEulerAngles() const { return _localEuler; }
+    const Vector3& localScale() const { return _localScale; }
+    void SetLocalPosition(const Vector3& position);
+    void SetLocalEulerAngles(const Vector3& degrees);
+    void SetLocalScale(const Vector3& scale);
+    Vector3 position() const;
+    void SetPosition(const Vector3& worldPosition);
+    Quaternion rotation() const;
+    // Rotation about the world y axis, in degrees, of this object's world orientation.
+    float WorldYawDegrees() const;
+    const glm::mat4& localToWorld() const;
+    Vector3 TransformPoint(const Vector3& local) const;
+
+    // Components. Lookup by type includes base classes and interfaces.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& component : _components) {
+            if (auto* match = dynamic_cast<T*>(component.get())) {
+                return match;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> result;
+        for (const auto& component : _components) {
+            if (auto* match = dynamic_cast<T*>(component.get())) {
+                result.push_back(match);
+            }
+        }
+        return result;
+    }
+    template <class T>
+    T* GetComponentInChildren() const;
+    template <class T>
+    T* AddComponent();
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Attaches a component made elsewhere. In a running scene it is created (Awake) and, when the object
+    // is active, enabled at once; while a scene loads, the scene runs those steps after loading.
+    Component* AttachComponent(std::unique_ptr<Component> component);
+
+    // Called by the physics bridge: objects with colliders report transform changes to the scene.
+    void AddTransformWatcher() { ++_transformWatchers; }
+    void RemoveTransformWatcher() { --_transformWatchers; }
+
+  private:
+    friend class Scene;
+
+    void MarkTransformDirty();
+    void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
+
+    Scene* _scene;
+    std::string _name;
+    bool _template = false;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroyed = false;
+    int _layer = 0;
+    GameObject* _parent = nullptr;
+    std::vector<GameObject*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+
+    Vector3 _localPosition{0.0f};
+    Vector3 _localEuler{0.0f};
+    Vector3 _localScale{1.0f};
+    mutable glm::mat4 _world{1.0f};
+    mutable bool _worldDirty = true;
+    int _transformWatchers = 0;
+    bool _queuedAsMoved = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (T* own = GetComponent<T>()) {
+        return own;
+    }
+    for (GameObject* child : _children) {
+        if (T* found = child->GetComponentInChildren<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace volley
+
+#include "platform/scene/component_factory.h"
+
+namespace volley {
+
+template <class T>
+T* GameObject::AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = ComponentFactory<T>::Create();
+    T* raw = component.get();
+    AttachComponent(std::move(component));
+    return raw;
+}
+
+}  // namespace volley

@@ -1,0 +1,174 @@
+#include "platform/scene/routine_scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/scene/time.h"
+
+namespace volley {
+
+// Small tolerance so that a wait of 0.3 s ends after 18 frames of 1/60 s despite rounding of the frame time.
+constexpr double WaitTolerance = 1e-7;
+
+double CurrentScaledTime() {
+    return Time::time();
+}
+double CurrentRealTime() {
+    return Time::realtimeSinceStartup();
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
+
+std::optional<Coroutine> RoutineScheduler::Start(Component* owner, Routine routine) {
+    if (!routine.Valid()) {
+        return std::nullopt;
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->id = ++_nextId;
+    entry->owner = owner;
+    entry->handle = routine.Release();
+    entry->startedFrame = Time::frameCount();
+    Entry& ref = *entry;
+    _entries.push_back(std::move(entry));
+    if (!Resume(ref)) {
+        return std::nullopt;
+    }
+    return Coroutine{ref.id};
+}
+
+bool RoutineScheduler::Resume(Entry& entry) {
+    entry.running = true;
+    entry.handle.promise().wait = WaitKind::None;
+    ++_resumeDepth;
+    entry.handle.resume();
+    --_resumeDepth;
+    entry.running = false;
+    if (entry.handle.promise().failure) {
+        try {
+            std::rethrow_exception(entry.handle.promise().failure);
+        } catch (const std::exception& error) {
+            Debug::LogException(error.what());
+        } catch (...) {
+            Debug::LogException("unknown exception in a routine");
+        }
+        Finish(entry);
+        return false;
+    }
+    if (entry.handle.done() || entry.stopRequested) {
+        Finish(entry);
+        return false;
+    }
+    return true;
+}
+
+void RoutineScheduler::Finish(Entry& entry) {
+    if (entry.handle) {
+        entry.handle.destroy();
+        entry.handle = {};
+    }
+    entry.finished = true;
+}
+
+RoutineScheduler::Entry* RoutineScheduler::FindEntry(std::uint64_t id) {
+    for (auto& entry : _entries) {
+        if (entry->id == id) {
+            return entry->finished ? nullptr : entry.get();
+        }
+    }
+    return nullptr;
+}
+
+void RoutineScheduler::Stop(Coroutine handle) {
+    Entry* entry = FindEntry(handle.id);
+    if (entry == nullptr) {
+        return;
+    }
+    if (entry->running) {
+        // Destroying a frame that is executing is undefined; it ends when it next suspends.
+        entry->stopRequested = true;
+        return;
+    }
+    Finish(*entry);
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    for (auto& entry : _entries) {
+        if (entry->owner == owner && !entry->finished) {
+            if (entry->running) {
+                entry->stopRequested = true;
+            } else {
+                Finish(*entry);
+            }
+        }
+    }
+}
+
+bool RoutineScheduler::IsRunning(Coroutine handle) const {
+    for (const auto& entry : _entries) {
+        if (entry->id == handle.id) {
+            return !entry->finished;
+        }
+    }
+    return false;
+}
+
+void RoutineScheduler::ResumeDue(long long frame) {
+    const double now = Time::time();
+    const double realNow = Time::realtimeSinceStartup();
+    // Routines started during this phase wait for the next frame.
+    const std::size_t count = _entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Entry& entry = *_entries[i];
+        if (entry.finished || entry.running) {
+            continue;
+        }
+        const Routine::promise_type& promise = entry.handle.promise();
+        bool due = false;
+        switch (promise.wait) {
+            case WaitKind::ScaledSeconds:
+                due = now + WaitTolerance >= promise.wakeAt;
+                break;
+            case WaitKind::RealtimeSeconds:
+                due = realNow + WaitTolerance >= promise.wakeAt;
+                break;
+            case WaitKind::NextFrame:
+                due = frame > entry.startedFrame;
+                break;
+            case WaitKind::None:
+                due = true;
+                break;
+        }
+        if (due) {
+            entry.startedFrame = frame;
+            Resume(entry);
+        }
+    }
+    Compact();
+}
+
+void RoutineScheduler::Compact() {
+    if (_resumeDepth > 0) {
+        return;
+    }
+    std::erase_if(_entries, [](const std::unique_ptr<Entry>& entry) { return entry->finished; });
+}
+
+void RoutineScheduler::Clear() {
+    for (auto& entry : _entries) {
+        if (entry->handle) {
+            entry->handle.destroy();
+            entry->handle = {};
+        }
+        entry->finished = true;
+    }
+    _entries.clear();
+}
+
+std::size_t RoutineScheduler::RunningCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const auto& entry) { return !entry->finished; }));
+}
+
+}  // namespace volley

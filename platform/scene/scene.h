@@ -1,0 +1,163 @@
+#pragma once
+// A scene: the live objects, the templates, the lifecycle of their components, the per-frame callback
+// lists and the timed routines. The Engine drives it frame by frame.
+//
+// Lifecycle contract (see component.h for the callbacks):
+// - A loaded scene's components are all created (Awake) and enabled (OnEnable), in description order,
+//   before any starts; starts run at the beginning of the first frame.
+// - Activating an object enables the components of it and its active descendants; deactivating
+//   disables them at once, inside the call, and ends their routines.
+// - Clones are made inactive or active as asked; their components are created as part of the clone.
+// - Templates never run: they are kept outside the hierarchy.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "platform/scene/routine_scheduler.h"
+
+namespace volley {
+
+struct CloneMap;
+
+// A subsystem attached to a scene (physics, input, user interface), found by type.
+class SceneService {
+  public:
+    virtual ~SceneService() = default;
+    // After the per-step callbacks of every physics step: collision detection and its callbacks.
+    virtual void AfterFixedStep() {}
+    // At the very beginning of a frame, before anything else (input polling).
+    virtual void BeginFrame() {}
+    // After the late callbacks (drawing).
+    virtual void EndFrame() {}
+};
+
+class Scene {
+  public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    // Objects.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // A template kept outside the hierarchy, found by name with "template:Name".
+    GameObject* CreateTemplate(std::string name);
+    // Copies `source` and its tree under `parent`, components by value; references into the copied tree
+    // point at the clone's own parts. The clone's root is active as `active` says (the source's flag
+    // when not given); its components are created (Awake) as part of the clone.
+    GameObject* Clone(const GameObject& source, GameObject* parent,
+                      std::optional<bool> active = std::nullopt);
+    // "/A/B" (absolute), "template:Name[/Child]", or nullptr.
+    GameObject* Find(std::string_view path) const;
+    GameObject* FindTemplate(std::string_view name) const;
+    const std::vector<GameObject*>& roots() const { return _roots; }
+    std::size_t ObjectCount() const { return _objects.size(); }
+    template <class T>
+    T* FindComponent() const;
+    template <class T>
+    std::vector<T*> FindComponents() const;
+
+    // Runs creation and enabling of everything loaded so far (the loader calls it once).
+    void Begin();
+    bool begun() const { return _begun; }
+
+    // Frame phases, called by the engine in this order.
+    void BeginFrame();
+    void RunPendingStarts();
+    void RunFixedUpdate();
+    void AfterFixedStep();
+    void RunUpdate();
+    void RunRoutines();
+    void RunLateUpdate();
+    void EndFrame();
+
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+    // Disables every object, then destroys every component (OnDestroy) and object.
+    void Unload();
+
+    RoutineScheduler& routines() { return _routines; }
+
+    template <class T>
+    T* Service() const {
+        auto it = _services.find(typeid(T));
+        return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    template <class T>
+    T* AddService(std::unique_ptr<T> service) {
+        T* raw = service.get();
+        _services[typeid(T)] = std::move(service);
+        _serviceOrder.push_back(raw);
+        return raw;
+    }
+
+    // Objects whose world transform changed and that have transform watchers (colliders).
+    std::vector<GameObject*> TakeMovedObjects();
+
+    // Called by GameObject and Component.
+    void OnActiveChanged(GameObject& object);
+    void OnComponentEnabledChanged(Component& component);
+    void OnComponentAttached(Component& component);
+    void QueueMoved(GameObject& object);
+
+    std::size_t UpdateCallbackCount() const;
+
+  private:
+    struct CallbackList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+
+    void Awake(Component& component);
+    void Refresh(Component& component);
+    void Enable(Component& component);
+    void Disable(Component& component);
+    void AddToList(Component& component, int list);
+    void RemoveFromList(Component& component, int list);
+    void RunList(int list, void (Component::*callback)());
+    void Compact(CallbackList& list, int listIndex);
+    void CollectTree(GameObject& root, std::vector<GameObject*>& out) const;
+    GameObject* NewObject(std::string name, GameObject* parent, bool isTemplate);
+    GameObject* CopyTree(const GameObject& source, GameObject* parent, CloneMap& map);
+
+    std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::unique_ptr<GameObject>> _templateObjects;
+    std::vector<GameObject*> _roots;
+    std::unordered_map<std::string, GameObject*> _templates;
+    CallbackList _lists[3];
+    std::vector<Component*> _pendingStarts;
+    std::vector<GameObject*> _moved;
+    RoutineScheduler _routines;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> _services;
+    std::vector<SceneService*> _serviceOrder;
+    bool _begun = false;
+    bool _unloading = false;
+};
+
+template <class T>
+T* Scene::FindComponent() const {
+    for (const auto& object : _objects) {
+        if (T* found = object->GetComponent<T>()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindComponents() const {
+    std::vector<T*> result;
+    for (const auto& object : _objects) {
+        for (T* found : object->GetComponents<T>()) {
+            result.push_back(found);
+        }
+    }
+    return result;
+}
+
+}  // namespace volley

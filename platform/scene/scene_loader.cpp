@@ -1,0 +1,229 @@
+#include "platform/scene/scene_loader.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/component_registry.h"
+
+namespace volley {
+namespace {
+
+struct Pending {
+    Component* component;
+    const Json* description;
+    std::string location;
+};
+
+class Loader : public ReferenceResolver {
+  public:
+    Loader(std::string source) : _source(std::move(source)) {}
+
+    std::unique_ptr<Scene> Build(const Json& root) {
+        _scene = std::make_unique<Scene>();
+        if (!root.is_object()) {
+            Fail("", "", "", "the description must be a JSON object");
+        }
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it.key() != "objects" && it.key() != "templates") {
+                Fail("/" + it.key(), "", "", "unknown key \"" + it.key() + "\"");
+            }
+        }
+        for (const char* section : {"templates", "objects"}) {
+            if (!root.contains(section)) {
+                continue;
+            }
+            const Json& list = root[section];
+            const std::string location = std::string("/") + section;
+            if (!list.is_array()) {
+                Fail(location, "", "", "expected a list of objects");
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                BuildObject(list[i], nullptr, location + "/" + std::to_string(i), section[0] == 't');
+            }
+        }
+        for (const Pending& pending : _pending) {
+            ReadFields(pending);
+        }
+        return std::move(_scene);
+    }
+
+    GameObject* ResolveObject(const std::string& path) override {
+        if (path.starts_with("/") || path.starts_with("template:")) {
+            return _scene->Find(path);
+        }
+        return _owner != nullptr ? _owner->Find(path) : nullptr;
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& location, const std::string& objectPath,
+                           const std::string& field, const std::string& message) const {
+        std::string text = _source + ": at " + (location.empty() ? "/" : location);
+        if (!objectPath.empty()) {
+            text += ", object " + objectPath;
+        }
+        if (!field.empty()) {
+            text += ", field " + field;
+        }
+        throw SceneLoadError(text + ": " + message);
+    }
+
+    void BuildObject(const Json& desc, GameObject* parent, const std::string& location, bool isTemplate) {
+        if (!desc.is_object()) {
+            Fail(location, "", "", "expected an object description");
+        }
+        if (!desc.contains("name") || !desc["name"].is_string() || desc["name"].get<std::string>().empty()) {
+            Fail(location, "", "name", "every object needs a non-empty name");
+        }
+        const std::string name = desc["name"].get<std::string>();
+        if (name.find('/') != std::string::npos) {
+            Fail(location, "", "name", "an object name cannot contain '/'");
+        }
+        GameObject* object = parent != nullptr ? _scene->CreateObject(name, parent)
+                             : isTemplate      ? _scene->CreateTemplate(name)
+                                               : _scene->CreateObject(name, nullptr);
+        const std::string path = object->Path();
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& value = it.value();
+            const std::string at = location + "/" + key;
+            try {
+                if (key == "name") {
+                } else if (key == "active") {
+                    bool active = true;
+                    FieldCodec<bool>::Read(active, value, *this);
+                    object->SetActive(active);
+                } else if (key == "layer") {
+                    int layer = 0;
+                    FieldCodec<int>::Read(layer, value, *this);
+                    if (layer < 0 || layer > 31) {
+                        throw FieldError("a layer is 0 to 31");
+                    }
+                    object->SetLayer(layer);
+                } else if (key == "position") {
+                    object->SetLocalPosition(ReadVector3(value));
+                } else if (key == "rotation") {
+                    object->SetLocalEulerAngles(ReadVector3(value));
+                } else if (key == "scale") {
+                    object->SetLocalScale(ReadVector3(value));
+                } else if (key != "components" && key != "children") {
+                    Fail(at, path, key, "unknown key \"" + key + "\"");
+                }
+            } catch (const FieldError& error) {
+                Fail(at, path, key, error.what());
+            }
+        }
+        if (desc.contains("components")) {
+            const Json& components = desc["components"];
+            if (!components.is_array()) {
+                Fail(location + "/components", path, "components", "expected a list of components");
+            }
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                BuildComponent(components[i], object, location + "/components/" + std::to_string(i));
+            }
+        }
+        if (desc.contains("children")) {
+            const Json& children = desc["children"];
+            if (!children.is_array()) {
+                Fail(location + "/children", path, "children", "expected a list of objects");
+            }
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                BuildObject(children[i], object, location + "/children/" + std::to_string(i), isTemplate);
+            }
+        }
+    }
+
+    void BuildComponent(const Json& desc, GameObject* object, const std::string& location) {
+        if (!desc.is_object() || !desc.contains("type") || !desc["type"].is_string()) {
+            Fail(location, object->Path(), "type", "a component needs a \"type\"");
+        }
+        const std::string typeName = desc["type"].get<std::string>();
+        const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+        if (type == nullptr) {
+            Fail(location + "/type", object->Path(), "type", "unknown component type \"" + typeName + "\"");
+        }
+        std::unique_ptr<Component> component = type->create();
+        Component* raw = object->AttachComponent(std::move(component));
+        _pending.push_back(Pending{raw, &desc, location});
+    }
+
+    void ReadFields(const Pending& pending) {
+        Component& component = *pending.component;
+        GameObject* object = component.gameObject();
+        const ComponentType& type = *component.type();
+        _owner = object;
+        for (auto it = pending.description->begin(); it != pending.description->end(); ++it) {
+            const std::string& key = it.key();
+            const std::string at = pending.location + "/" + key;
+            if (key == "type") {
+                continue;
+            }
+            try {
+                if (key == "enabled") {
+                    bool enabled = true;
+                    FieldCodec<bool>::Read(enabled, it.value(), *this);
+                    component.SetEnabled(enabled);
+                    continue;
+                }
+                const FieldInfo* field = type.FindField(key);
+                if (field == nullptr) {
+                    Fail(at, object->Path(), key,
+                         "the component " + type.name + " has no field \"" + key + "\"");
+                }
+                field->read(component, it.value(), *this);
+            } catch (const FieldError& error) {
+                Fail(at, object->Path(), key, error.what());
+            } catch (const Json::exception& error) {
+                Fail(at, object->Path(), key, error.what());
+            }
+        }
+        _owner = nullptr;
+    }
+
+    std::string _source;
+    std::unique_ptr<Scene> _scene;
+    std::vector<Pending> _pending;
+    GameObject* _owner = nullptr;
+};
+
+// Line and column of a byte offset, for parse errors.
+std::string LineAndColumn(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return fmt::format("line {}, column {}", line, column);
+}
+
+}  // namespace
+
+std::unique_ptr<Scene> LoadSceneText(const std::string& text, const std::string& sourceName) {
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        throw SceneLoadError(sourceName + ": at " +
+                             LineAndColumn(text, error.byte == 0 ? 0 : error.byte - 1) +
+                             ": not valid JSON (" + error.what() + ")");
+    }
+    Loader loader(sourceName);
+    return loader.Build(root);
+}
+
+std::unique_ptr<Scene> LoadSceneFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw SceneLoadError(path + ": cannot open the scene description");
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return LoadSceneText(text.str(), path);
+}
+
+}  // namespace volley
