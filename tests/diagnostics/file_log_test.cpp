@@ -95,6 +95,7 @@ TEST_F(FileLogTest, FolderThatCannotBeCreatedThrowsAndLogsNothing) {
     std::ofstream(_dir.Path() + "/data");  // a file stands where the data folder should be
     std::optional<FileLog> log;
     EXPECT_THROW(log.emplace(), std::filesystem::filesystem_error);
+    // Had the failed log subscribed before throwing, this would reach a destroyed object.
     Debug::LogWarning("nobody listens");
 }
 
