@@ -1,0 +1,20 @@
+#include "platform/services/crypto/pbkdf2.h"
+
+#include <openssl/evp.h>
+
+#include "platform/services/crypto/crypto_error.h"
+
+namespace volley::crypto {
+
+std::vector<std::uint8_t> Pbkdf2HmacSha1(std::string_view password, std::span<const std::uint8_t> salt,
+                                         int iterations, std::size_t length) {
+    std::vector<std::uint8_t> key(length);
+    if (PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt.data(),
+                               static_cast<int>(salt.size()), iterations, static_cast<int>(length),
+                               key.data()) != 1) {
+        throw CryptoError("PBKDF2-HMAC-SHA1 failed");
+    }
+    return key;
+}
+
+}  // namespace volley::crypto

@@ -1,0 +1,15 @@
+#pragma once
+// PBKDF2 (RFC 2898) with HMAC-SHA-1, through OpenSSL.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace volley::crypto {
+
+// Derives `length` bytes from the password bytes and the salt. Throws CryptoError when OpenSSL fails.
+std::vector<std::uint8_t> Pbkdf2HmacSha1(std::string_view password, std::span<const std::uint8_t> salt,
+                                         int iterations, std::size_t length);
+
+}  // namespace volley::crypto
