@@ -1,14 +1,22 @@
 #include "app/game_setup.h"
 
+#include "diagnostics/logger.h"
+#include "platform/physics/components/physics_scene.h"
+#include "platform/register_platform_components.h"
 #include "platform/scene/scene_loader.h"
 
 namespace volley {
 
-void RegisterAllComponents() {}
+void RegisterAllComponents() {
+    RegisterPlatformComponents();
+    RegisterDiagnosticsComponents();
+}
 
 std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath) {
     RegisterAllComponents();
-    return std::make_unique<Engine>([scenePath] { return LoadSceneFile(scenePath); });
+    auto engine = std::make_unique<Engine>([scenePath] { return LoadSceneFile(scenePath); });
+    engine->AddSceneHook([](Scene& scene) { scene.AddService(std::make_unique<PhysicsScene>()); });
+    return engine;
 }
 
 }  // namespace volley

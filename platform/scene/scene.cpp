@@ -3,10 +3,29 @@
 #include <algorithm>
 
 #include "platform/core/assert.h"
+#include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/time.h"
 
 namespace volley {
+namespace {
+
+// A failing callback is reported like the engine reports any script failure and does not stop the
+// frame: the other components still run.
+template <class F>
+void Guarded(Component& component, F&& call) {
+    try {
+        call();
+    } catch (const AssertionFailure&) {
+        throw;  // tests turn assertions into exceptions and expect to see them
+    } catch (const std::exception& error) {
+        Debug::LogException(component.Describe() + ": " + error.what());
+    } catch (...) {
+        Debug::LogException(component.Describe() + ": unknown exception");
+    }
+}
+
+}  // namespace
 
 Scene::Scene() = default;
 
@@ -168,7 +187,7 @@ void Scene::Awake(Component& component) {
         return;
     }
     component._awake = true;
-    component.Awake();
+    Guarded(component, [&] { component.Awake(); });
 }
 
 void Scene::Refresh(Component& component) {
@@ -192,7 +211,7 @@ void Scene::Enable(Component& component) {
         component._startQueued = true;
         _pendingStarts.push_back(&component);
     }
-    component.OnEnable();
+    Guarded(component, [&] { component.OnEnable(); });
 }
 
 void Scene::Disable(Component& component) {
@@ -200,7 +219,7 @@ void Scene::Disable(Component& component) {
     for (int list = 0; list < 3; ++list) {
         RemoveFromList(component, list);
     }
-    component.OnDisable();
+    Guarded(component, [&] { component.OnDisable(); });
 }
 
 void Scene::AddToList(Component& component, int list) {
@@ -266,8 +285,8 @@ std::vector<GameObject*> Scene::TakeMovedObjects() {
 }
 
 void Scene::BeginFrame() {
-    for (SceneService* service : _serviceOrder) {
-        service->BeginFrame();
+    for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
+        _serviceOrder[i]->BeginFrame();
     }
 }
 
@@ -279,7 +298,7 @@ void Scene::RunPendingStarts() {
             component->_startQueued = false;
             if (component->_live && !component->_started) {
                 component->_started = true;
-                component->Start();
+                Guarded(*component, [&] { component->Start(); });
             }
         }
     }
@@ -292,7 +311,7 @@ void Scene::RunList(int list, void (Component::*callback)()) {
     for (std::size_t i = 0; i < count; ++i) {
         Component* component = items[i];
         if (component != nullptr && component->_started) {
-            (component->*callback)();
+            Guarded(*component, [&] { (component->*callback)(); });
         }
     }
 }
@@ -302,8 +321,8 @@ void Scene::RunFixedUpdate() {
 }
 
 void Scene::AfterFixedStep() {
-    for (SceneService* service : _serviceOrder) {
-        service->AfterFixedStep();
+    for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
+        _serviceOrder[i]->AfterFixedStep();
     }
 }
 
@@ -320,8 +339,8 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::EndFrame() {
-    for (SceneService* service : _serviceOrder) {
-        service->EndFrame();
+    for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
+        _serviceOrder[i]->EndFrame();
     }
     for (int list = 0; list < 3; ++list) {
         Compact(_lists[list], list);
@@ -352,7 +371,7 @@ void Scene::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < count; ++i) {
         for (const auto& component : _objects[i]->_components) {
             if (component->_live) {
-                component->OnApplicationPause(paused);
+                Guarded(*component, [&] { component->OnApplicationPause(paused); });
             }
         }
     }
@@ -363,7 +382,7 @@ void Scene::SendApplicationQuit() {
     for (std::size_t i = 0; i < count; ++i) {
         for (const auto& component : _objects[i]->_components) {
             if (component->_live) {
-                component->OnApplicationQuit();
+                Guarded(*component, [&] { component->OnApplicationQuit(); });
             }
         }
     }
@@ -383,7 +402,7 @@ void Scene::Unload() {
         for (const auto& component : _objects[i]->_components) {
             if (component->_awake && !component->_destroyed) {
                 component->_destroyed = true;
-                component->OnDestroy();
+                Guarded(*component, [&] { component->OnDestroy(); });
             }
         }
     }

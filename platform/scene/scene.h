@@ -32,8 +32,16 @@ class SceneService {
     virtual void AfterFixedStep() {}
     // At the very beginning of a frame, before anything else (input polling).
     virtual void BeginFrame() {}
+    // After the per-frame callbacks, before the routines (tweens).
+    virtual void AfterUpdate() {}
     // After the late callbacks (drawing).
     virtual void EndFrame() {}
+
+    Scene* owner() const { return _owner; }
+
+  private:
+    friend class Scene;
+    Scene* _owner = nullptr;
 };
 
 class Scene {
@@ -71,7 +79,7 @@ class Scene {
     void RunPendingStarts();
     void RunFixedUpdate();
     void AfterFixedStep();
-    void RunUpdate();
+    void RunUpdate();  // per-frame callbacks, then the services' AfterUpdate
     void RunRoutines();
     void RunLateUpdate();
     void EndFrame();
@@ -91,6 +99,7 @@ class Scene {
     template <class T>
     T* AddService(std::unique_ptr<T> service) {
         T* raw = service.get();
+        raw->_owner = this;
         _services[typeid(T)] = std::move(service);
         _serviceOrder.push_back(raw);
         return raw;

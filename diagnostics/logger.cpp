@@ -1,0 +1,17 @@
+#include "diagnostics/logger.h"
+
+namespace volley {
+
+void Logger::Awake() {
+    _fileWriter = std::make_unique<FileLog>();
+}
+
+void Logger::OnDestroy() {
+    _fileWriter.reset();
+}
+
+void RegisterDiagnosticsComponents() {
+    ComponentRegistry::Instance().Register<Logger>("Logger");
+}
+
+}  // namespace volley

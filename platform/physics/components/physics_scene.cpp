@@ -1,0 +1,170 @@
+#include "platform/physics/components/physics_scene.h"
+
+#include "platform/core/assert.h"
+#include "platform/core/log.h"
+#include "platform/physics/components/collider.h"
+#include "platform/scene/game_object.h"
+
+namespace volley {
+namespace {
+PhysicsScene*& CurrentPhysics() {
+    static PhysicsScene* physics = nullptr;
+    return physics;
+}
+}  // namespace
+
+PhysicsScene::PhysicsScene(const PhysicsWorldSettings& settings) : _world(settings) {
+    _previous = CurrentPhysics();
+    CurrentPhysics() = this;
+}
+
+PhysicsScene::~PhysicsScene() {
+    if (CurrentPhysics() == this) {
+        CurrentPhysics() = _previous;
+    }
+}
+
+PhysicsScene* PhysicsScene::Current() {
+    return CurrentPhysics();
+}
+
+void PhysicsScene::Register(Collider& collider) {
+    if (!collider._handle.IsNull()) {
+        return;
+    }
+    GameObject* object = collider.gameObject();
+    ColliderDesc desc;
+    desc.shape = collider.Shape();
+    desc.pose = collider.WorldPose();
+    desc.layer = object->layer();
+    desc.isTrigger = collider._isTrigger;
+    desc.enabled = false;
+    desc.hasRigidBody = collider.attachedRigidbody() != nullptr;
+    desc.user = &collider;
+    collider._handle = _world.Add(desc);
+    if (!collider._watching) {
+        object->AddTransformWatcher();
+        collider._watching = true;
+    }
+}
+
+void PhysicsScene::Unregister(Collider& collider) {
+    if (collider._handle.IsNull()) {
+        return;
+    }
+    _world.Remove(collider._handle);
+    collider._handle = {};
+    if (collider._watching) {
+        collider.gameObject()->RemoveTransformWatcher();
+        collider._watching = false;
+    }
+}
+
+void PhysicsScene::SetLive(Collider& collider, bool live) {
+    if (collider._handle.IsNull()) {
+        Register(collider);
+    }
+    if (live) {
+        GameObject* object = collider.gameObject();
+        _world.SetPose(collider._handle, collider.WorldPose());
+        _world.SetLayer(collider._handle, object->layer());
+        _world.SetShape(collider._handle, collider.Shape());
+        _world.SetRigidBody(collider._handle, collider.attachedRigidbody() != nullptr);
+        _world.SetTrigger(collider._handle, collider._isTrigger);
+    }
+    _world.SetEnabled(collider._handle, live);
+}
+
+void PhysicsScene::Sync() {
+    if (owner() == nullptr) {
+        return;
+    }
+    for (GameObject* object : owner()->TakeMovedObjects()) {
+        for (Collider* collider : object->GetComponents<Collider>()) {
+            if (!collider->_handle.IsNull()) {
+                _world.SetPose(collider->_handle, collider->WorldPose());
+            }
+        }
+    }
+}
+
+std::optional<RaycastHit> PhysicsScene::ToHit(const std::optional<CastHit>& hit) const {
+    if (!hit) {
+        return std::nullopt;
+    }
+    return RaycastHit{hit->distance, hit->point, hit->normal, static_cast<Collider*>(hit->user)};
+}
+
+std::optional<RaycastHit> PhysicsScene::Raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, LayerMask mask, bool hitTriggers) {
+    Sync();
+    return ToHit(_world.Raycast(origin, direction, maxDistance, QueryFilter{mask, hitTriggers}));
+}
+
+std::optional<RaycastHit> PhysicsScene::SphereCast(const Vector3& origin, float radius,
+                                                   const Vector3& direction, float maxDistance,
+                                                   LayerMask mask, bool hitTriggers) {
+    Sync();
+    return ToHit(_world.SphereCast(origin, radius, direction, maxDistance, QueryFilter{mask, hitTriggers}));
+}
+
+std::vector<Collider*> PhysicsScene::OverlapSphere(const Vector3& centre, float radius, LayerMask mask,
+                                                   bool hitTriggers) {
+    Sync();
+    _world.OverlapSphere(centre, radius, _overlaps, QueryFilter{mask, hitTriggers});
+    std::vector<Collider*> colliders;
+    colliders.reserve(_overlaps.size());
+    for (ColliderHandle handle : _overlaps) {
+        if (const ColliderDesc* desc = _world.Find(handle)) {
+            colliders.push_back(static_cast<Collider*>(desc->user));
+        }
+    }
+    return colliders;
+}
+
+void PhysicsScene::AfterFixedStep() {
+    Sync();
+    _events.clear();
+    _world.DetectContacts(_events);
+    for (const ContactEvent& event : _events) {
+        Dispatch(event);
+    }
+}
+
+void PhysicsScene::Dispatch(const ContactEvent& event) {
+    auto* a = static_cast<Collider*>(event.userA);
+    auto* b = static_cast<Collider*>(event.userB);
+    // An earlier handler of this step may have switched either side off (a ball that returned).
+    if (!_world.IsValid(event.a) || !_world.IsValid(event.b) || !a->isActiveAndEnabled() ||
+        !b->isActiveAndEnabled()) {
+        return;
+    }
+    GameObject* objectA = a->gameObject();
+    GameObject* objectB = b->gameObject();
+    const auto deliver = [&](GameObject* receiver, Collider* other) {
+        const auto& components = receiver->components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            Component* component = components[i].get();
+            if (!component->isActiveAndEnabled()) {
+                continue;
+            }
+            try {
+                if (event.kind == ContactKind::ContactStart) {
+                    component->OnCollisionEnter(Collision{other, other->gameObject()});
+                } else {
+                    component->OnTriggerEnter(other);
+                }
+            } catch (const AssertionFailure&) {
+                throw;
+            } catch (const std::exception& error) {
+                Debug::LogException(component->Describe() + ": " + error.what());
+            }
+        }
+    };
+    deliver(objectA, b);
+    if (b->isActiveAndEnabled() && a->isActiveAndEnabled()) {
+        deliver(objectB, a);
+    }
+}
+
+}  // namespace volley

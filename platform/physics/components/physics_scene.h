@@ -1,0 +1,68 @@
+#pragma once
+// Keeps a scene's colliders in a PhysicsWorld in step with their objects, answers the scene's queries
+// and, after each physics step, dispatches the contacts that began: OnCollisionEnter (both solid) or
+// OnTriggerEnter (either a trigger) on the live components of both objects, in a deterministic order.
+// A pair whose collider was switched off by an earlier handler of the same step is not dispatched.
+#include <optional>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+#include "platform/scene/scene.h"
+
+namespace volley {
+
+class Collider;
+class GameObject;
+
+// What a component learns of a contact.
+struct Collision {
+    Collider* collider = nullptr;  // the other object's collider
+    GameObject* gameObject = nullptr;
+};
+
+struct RaycastHit {
+    float distance = 0.0f;
+    Vector3 point{0.0f};
+    Vector3 normal{0.0f};
+    Collider* collider = nullptr;
+};
+
+class PhysicsScene : public SceneService {
+  public:
+    explicit PhysicsScene(const PhysicsWorldSettings& settings = {});
+    ~PhysicsScene() override;
+
+    // The physics of the scene being played (the latest one made).
+    static PhysicsScene* Current();
+
+    PhysicsWorld& world() { return _world; }
+
+    std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                      LayerMask mask, bool hitTriggers = true);
+    std::optional<RaycastHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                         float maxDistance, LayerMask mask, bool hitTriggers = true);
+    // Colliders touching the sphere, in the order they were created.
+    std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, LayerMask mask,
+                                         bool hitTriggers = true);
+
+    void AfterFixedStep() override;
+    // Brings moved colliders' poses up to date (queries and detection do it themselves).
+    void Sync();
+
+    // Called by colliders.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void SetLive(Collider& collider, bool live);
+
+  private:
+    std::optional<RaycastHit> ToHit(const std::optional<CastHit>& hit) const;
+    void Dispatch(const ContactEvent& event);
+
+    PhysicsWorld _world;
+    Scene* _scene = nullptr;
+    std::vector<ContactEvent> _events;
+    std::vector<ColliderHandle> _overlaps;
+    PhysicsScene* _previous = nullptr;
+};
+
+}  // namespace volley

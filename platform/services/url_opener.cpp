@@ -1,0 +1,52 @@
+#include "platform/services/url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "platform/core/log.h"
+
+extern char** environ;
+
+namespace volley::Application {
+namespace {
+struct OpenerState {
+    bool launch = false;
+    std::vector<std::string> opened;
+};
+OpenerState& State() {
+    static OpenerState state;
+    return state;
+}
+}  // namespace
+
+void OpenURL(const std::string& url) {
+    Debug::Log("Opening URL " + url);
+    State().opened.push_back(url);
+    if (!State().launch) {
+        return;
+    }
+    // posix_spawnp takes the URL as one argv entry: no shell ever parses it.
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        Debug::LogWarning("Could not start xdg-open for " + url);
+        return;
+    }
+    // Reap it in the background so that no zombie stays; the opener returns quickly.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+}
+
+void SetUrlOpenerMode(bool launchDesktopOpener) {
+    State().launch = launchDesktopOpener;
+}
+const std::vector<std::string>& OpenedUrls() {
+    return State().opened;
+}
+void ClearOpenedUrls() {
+    State().opened.clear();
+}
+
+}  // namespace volley::Application

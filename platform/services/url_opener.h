@@ -1,0 +1,17 @@
+#pragma once
+// Opening a URL in the platform's handler. Never through a shell: on the desktop the URL is handed as
+// one argument to the desktop's opener (xdg-open), so no text of it can become a command. Every URL is
+// logged. In headless runs nothing is started and the URLs are only recorded.
+#include <string>
+#include <vector>
+
+namespace volley::Application {
+
+void OpenURL(const std::string& url);
+
+// Headless (the default) records; desktop starts the opener.
+void SetUrlOpenerMode(bool launchDesktopOpener);
+const std::vector<std::string>& OpenedUrls();
+void ClearOpenedUrls();
+
+}  // namespace volley::Application
