@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "diagnostics/logger.h"
+#include "game/register_game_components.h"
 #include "platform/physics/components/physics_scene.h"
 #include "platform/register_platform_components.h"
 #include "platform/scene/scene_loader.h"
@@ -10,6 +11,7 @@ namespace volley {
 void RegisterAllComponents() {
     RegisterPlatformComponents();
     RegisterDiagnosticsComponents();
+    RegisterGameComponents();
 }
 
 std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath) {

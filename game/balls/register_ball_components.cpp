@@ -1,0 +1,10 @@
+#include "game/balls/ball.h"
+#include "game/register_game_components.h"
+
+namespace volley {
+
+void RegisterBallComponents() {
+    ComponentRegistry::Instance().Register<Ball>("Ball");
+}
+
+}  // namespace volley

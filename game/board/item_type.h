@@ -1,0 +1,25 @@
+#pragma once
+// The kinds of board items. The values and names are stored in save files: do not renumber or rename.
+#include <array>
+#include <cstdint>
+
+#include "save/save_fields.h"
+
+namespace volley {
+
+enum class ItemType : std::int32_t {
+    Cube = 0,            // numbered block
+    Triangle = 1,        // triangular numbered block, turned at random
+    Cylinder = 2,        // cylindrical numbered block
+    PickupableBall = 3,  // extra-ball pickup
+    Bomb = 4,
+};
+
+constexpr auto SaveEnumNames(ItemType) {
+    using N = save::EnumName<ItemType>;
+    return std::array{N{ItemType::Cube, "Cube"}, N{ItemType::Triangle, "Triangle"},
+                      N{ItemType::Cylinder, "Cylinder"}, N{ItemType::PickupableBall, "PickupableBall"},
+                      N{ItemType::Bomb, "Bomb"}};
+}
+
+}  // namespace volley

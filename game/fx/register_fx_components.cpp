@@ -1,0 +1,7 @@
+#include "game/register_game_components.h"
+
+namespace volley {
+
+void RegisterFxComponents() {}
+
+}  // namespace volley

@@ -1,0 +1,12 @@
+#include "game/register_game_components.h"
+
+namespace volley {
+
+void RegisterGameComponents() {
+    RegisterBoardComponents();
+    RegisterSessionComponents();
+    RegisterBallComponents();
+    RegisterFxComponents();
+}
+
+}  // namespace volley
