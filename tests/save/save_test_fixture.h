@@ -1,0 +1,101 @@
+#pragma once
+// A private data and configuration folder per test, default store settings, and the log messages the
+// test produced.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/services/atomic_file.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/platform_info.h"
+#include "platform/services/preferences.h"
+#include "save/save_game.h"
+
+namespace volley::testing {
+
+struct LoggedMessage {
+    LogType type;
+    std::string text;
+};
+
+class LogCapture {
+  public:
+    LogCapture() {
+        _id = EngineLog::SubscribeThreaded(
+            [this](const std::string& condition, const std::string&, LogType type) {
+                std::lock_guard lock(_mutex);
+                _messages.push_back({type, condition});
+            });
+    }
+    ~LogCapture() { EngineLog::UnsubscribeThreaded(_id); }
+    std::vector<LoggedMessage> Messages() {
+        std::lock_guard lock(_mutex);
+        return _messages;
+    }
+    std::size_t Count(LogType type) {
+        std::size_t n = 0;
+        for (const LoggedMessage& m : Messages()) {
+            n += m.type == type ? 1 : 0;
+        }
+        return n;
+    }
+
+  private:
+    std::mutex _mutex;
+    std::vector<LoggedMessage> _messages;
+    EngineLog::SubscriptionId _id = 0;
+};
+
+class SaveStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/volley-save-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        data = root / "data";
+        config = root / "config";
+        std::filesystem::create_directories(data);
+        Application::SetPersistentDataPath(data.string());
+        Application::SetConfigPath(config.string());
+        PlayerPrefs::Reload();
+        Platform::SetCurrent(RuntimePlatform::LinuxPlayer);
+        SaveGame::SetSerializer(nullptr);
+        SaveGame::SetEncoder(nullptr);
+        SaveGame::SetDefaultEncoding(std::nullopt);
+        SaveGame::SetEncode(false);
+        SaveGame::SetSavePath(SaveGamePath::PersistentDataPath);
+        SaveGame::SetEncodePassword("test password");
+        SaveGame::SavedEvent.Clear();
+        SaveGame::LoadedEvent.Clear();
+        AtomicFileTestHook::FailWritesAfter(std::nullopt);
+        EngineLog::SilenceConsole();
+    }
+    void TearDown() override {
+        AtomicFileTestHook::FailWritesAfter(std::nullopt);
+        Platform::SetCurrent(RuntimePlatform::LinuxPlayer);
+        SaveGame::SavedEvent.Clear();
+        SaveGame::LoadedEvent.Clear();
+        PlayerPrefs::Reload();
+        std::filesystem::remove_all(root);
+    }
+
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    static void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::filesystem::path root, data, config;
+    LogCapture log;
+};
+
+}  // namespace volley::testing
