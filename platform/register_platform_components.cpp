@@ -1,6 +1,7 @@
 #include "platform/register_platform_components.h"
 
 #include "platform/physics/components/collider.h"
+#include "platform/physics/components/physics_settings.h"
 #include "platform/scene/component_registry.h"
 #include "platform/services/feedback/feedback_player.h"
 #include "platform/ui/button.h"
@@ -16,6 +17,7 @@ void RegisterPlatformComponents() {
     registry.Register<CylinderCollider>("CylinderCollider");
     registry.Register<PrismCollider>("PrismCollider");
     registry.Register<Rigidbody>("Rigidbody");
+    registry.Register<PhysicsSettings>("PhysicsSettings");
     registry.Register<Text>("Text");
     registry.Register<Canvas>("Canvas");
     registry.Register<Button>("Button");
