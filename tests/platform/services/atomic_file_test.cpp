@@ -1,0 +1,70 @@
+#include "platform/services/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace volley {
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/volley-atomic-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        AtomicFileTestHook::FailWritesAfter(std::nullopt);
+        std::filesystem::remove_all(dir);
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    std::size_t EntryCount() const {
+        return static_cast<std::size_t>(
+            std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(AtomicFileTest, CreatesAndReplaces) {
+    const std::filesystem::path path = dir / "record";
+    WriteFileAtomically(path, std::string("first\0bytes", 11));
+    EXPECT_EQ(Read(path), std::string("first\0bytes", 11));
+    WriteFileAtomically(path, "second");
+    EXPECT_EQ(Read(path), "second");
+    WriteFileAtomically(path, "");
+    EXPECT_EQ(Read(path), "");
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    const std::filesystem::path path = dir / "record";
+    WriteFileAtomically(path, "the old content");
+    for (const std::size_t failAfter : {0u, 3u, 1000u}) {
+        AtomicFileTestHook::FailWritesAfter(failAfter);
+        try {
+            WriteFileAtomically(path, "the new content that never arrives");
+            ADD_FAILURE() << "no error";
+        } catch (const std::filesystem::filesystem_error& e) {
+            EXPECT_EQ(e.path1(), path);
+        }
+        EXPECT_EQ(Read(path), "the old content");
+        EXPECT_EQ(EntryCount(), 1u);
+    }
+    AtomicFileTestHook::FailWritesAfter(std::nullopt);
+    WriteFileAtomically(path, "works again");
+    EXPECT_EQ(Read(path), "works again");
+}
+
+TEST_F(AtomicFileTest, MissingFolderIsAFileSystemError) {
+    EXPECT_THROW(WriteFileAtomically(dir / "no such folder" / "record", "x"),
+                 std::filesystem::filesystem_error);
+}
+
+}  // namespace
+}  // namespace volley
