@@ -39,7 +39,7 @@ class SaveStoreFixture : public benchmark::Fixture {
     std::filesystem::path root;
 };
 
-BENCHMARK_F(SaveStoreFixture, EncodedSaveAndLoad56Items)(benchmark::State& state) {
+BENCHMARK_DEFINE_F(SaveStoreFixture, EncodedSaveAndLoad56Items)(benchmark::State& state) {
     const ProgressData record = FullRecord();
     for (auto _ : state) {
         SaveGame::Save("ProgressData@", record, true);
@@ -49,7 +49,7 @@ BENCHMARK_F(SaveStoreFixture, EncodedSaveAndLoad56Items)(benchmark::State& state
 }
 BENCHMARK_REGISTER_F(SaveStoreFixture, EncodedSaveAndLoad56Items)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_F(SaveStoreFixture, EncodedSave56Items)(benchmark::State& state) {
+BENCHMARK_DEFINE_F(SaveStoreFixture, EncodedSave56Items)(benchmark::State& state) {
     const ProgressData record = FullRecord();
     for (auto _ : state) {
         SaveGame::Save("ProgressData@", record, true);
@@ -57,7 +57,7 @@ BENCHMARK_F(SaveStoreFixture, EncodedSave56Items)(benchmark::State& state) {
 }
 BENCHMARK_REGISTER_F(SaveStoreFixture, EncodedSave56Items)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_F(SaveStoreFixture, EncodedLoad56Items)(benchmark::State& state) {
+BENCHMARK_DEFINE_F(SaveStoreFixture, EncodedLoad56Items)(benchmark::State& state) {
     SaveGame::Save("ProgressData@", FullRecord(), true);
     for (auto _ : state) {
         ProgressData loaded = SaveGame::Load("ProgressData@", ProgressData{}, true);

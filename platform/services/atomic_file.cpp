@@ -62,7 +62,8 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& targe
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
     TemporaryFile temp;
-    std::string pattern = (directory / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = directory.string();
+    pattern.append("/.").append(path.filename().string()).append(".tmp-XXXXXX");
     temp.fd = ::mkstemp(pattern.data());
     if (temp.fd < 0) {
         Fail("create temporary file", path, errno);
