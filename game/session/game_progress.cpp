@@ -1,0 +1,196 @@
+#include "game/session/game_progress.h"
+
+#include <filesystem>
+
+#include "analytics/analytics.h"
+#include "analytics/analytics_consts.h"
+#include "game/board/along_z_mover.h"
+#include "game/board/cube.h"
+#include "game/board/items_generator.h"
+#include "game/session/game_logic_events.h"
+#include "platform/core/log.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/date_time.h"
+#include "platform/services/preferences.h"
+#include "platform/services/url_opener.h"
+#include "save/save_game.h"
+
+namespace volley {
+namespace {
+
+// Moves an unreadable record out of the way, so that the next save does not
+// overwrite it and the player's data can still be recovered by hand.
+void KeepAside(const std::string& identifier) {
+    const std::string path = SaveGame::ResolvePath(identifier, SaveGame::SavePath());
+    const std::string aside = path + ".unreadable";
+    if (SaveGame::IOSupported()) {
+        std::error_code error;
+        std::filesystem::rename(path, aside, error);
+        if (error) {
+            Debug::LogWarning("Could not keep the unreadable save aside as " + aside + ": " +
+                              error.message());
+        }
+    } else {
+        PlayerPrefs::SetString(aside, PlayerPrefs::GetString(path));
+        PlayerPrefs::DeleteKey(path);
+        PlayerPrefs::Save();
+    }
+}
+
+}  // namespace
+
+void GameProgress::OnEnable() {
+    GameLogicEvents::RoundComplitedEvent.Subscribe(this, &GameProgress::OnRoundComplited);
+    Cube::AddingScoreEvent.Subscribe(this, &GameProgress::OnAddingScore);
+    AlongZMover::GameOverEvent.Subscribe(this, &GameProgress::OnGameOver);
+}
+
+void GameProgress::OnDisable() {
+    GameLogicEvents::RoundComplitedEvent.Unsubscribe(this, &GameProgress::OnRoundComplited);
+    Cube::AddingScoreEvent.Unsubscribe(this, &GameProgress::OnAddingScore);
+    AlongZMover::GameOverEvent.Unsubscribe(this, &GameProgress::OnGameOver);
+}
+
+void GameProgress::Start() {
+    SendAnalyticsAtStart();
+}
+
+void GameProgress::SetScore(int value) {
+    _progressData.Score = value;
+    ScoreChangedEvent.Raise(value);
+}
+void GameProgress::SetHighScore(int value) {
+    _progressData.HighScore = value;
+    HighScoreChangedEvent.Raise(value);
+}
+void GameProgress::SetRound(int value) {
+    _progressData.Round = value;
+    RoundChangedEvent.Raise(value);
+}
+void GameProgress::SetBestRound(int value) {
+    _progressData.BestRound = value;
+    BestRoundChangedEvent.Raise(value);
+}
+void GameProgress::SetBallsCount(int value) {
+    _progressData.BallsCount = value;
+    BallsCountChangedEvent.Raise(value);
+}
+
+void GameProgress::AddRound() {
+    SetRound(Round() + 1);
+    if (Round() > BestRound()) {
+        SetBestRound(Round());
+    }
+}
+
+void GameProgress::AddBalls(int value) {
+    if (value >= 1) {
+        SetBallsCount(BallsCount() + value);
+    }
+}
+
+void GameProgress::OnAddingScore(int score) {
+    if (score >= 1) {
+        SetScore(Score() + score);
+    }
+    if (Score() > HighScore()) {
+        SetHighScore(Score());
+    }
+}
+
+void GameProgress::OnRoundComplited(int /*round*/, int /*ballsCount*/) {
+    SetScore(0);
+    _progressData.IsGameOver = false;
+    Save();
+}
+
+void GameProgress::Save() {
+    SaveItemData();
+    SaveGame::Save(SaveIdentifier, _progressData, true);
+}
+
+void GameProgress::SaveItemData() {
+    _progressData.ItemData.clear();
+    for (Item* item : _generator->GetActiveItemsList()) {
+        _progressData.ItemData.push_back(item->GetData());
+    }
+}
+
+void GameProgress::LoadItemData() {
+    for (const ItemData& entry : _progressData.ItemData) {
+        _generator->SpawnFromData(entry);
+    }
+}
+
+void GameProgress::OnGameOver() {
+    Analytics::LogEvent("game_over", std::string("round"), Round());
+    _progressData.ItemData.clear();
+    _progressData.IsGameOver = true;
+    SaveGame::Save(SaveIdentifier, _progressData, true);
+}
+
+void GameProgress::StartNewGame() {
+    Analytics::LogEvent("start_new_game", std::string("round"), Round());
+    SetHighScore(0);
+    SetScore(0);
+    SetBallsCount(1);
+    SetRound(1);
+    _progressData.IsGameOver = true;
+    _progressData.ItemData.clear();
+    SaveGame::Save(SaveIdentifier, _progressData, true);
+}
+
+bool GameProgress::TryLoadSave() {
+    ProgressData record;
+    if (SaveGame::Exists(SaveIdentifier)) {
+        std::string problem;
+        std::optional<ProgressData> loaded;
+        try {
+            loaded = SaveGame::Load<ProgressData>(SaveIdentifier, true);
+            if (!loaded) {
+                problem = "its text is not a progress record";
+            }
+        } catch (const std::exception& error) {
+            problem = error.what();
+        }
+        if (loaded) {
+            record = std::move(*loaded);
+        } else {
+            Debug::LogWarning("The saved progress cannot be read (" + problem +
+                              "); it is kept as ProgressData@.unreadable and a new game begins.");
+            KeepAside(SaveIdentifier);
+        }
+    } else {
+        record = SaveGame::Load(SaveIdentifier, ProgressData{}, true);
+    }
+    _progressData = std::move(record);
+    LoadItemData();
+    SetScore(_progressData.Score);
+    SetHighScore(_progressData.HighScore);
+    SetRound(_progressData.Round);
+    SetBestRound(_progressData.BestRound);
+    SetBallsCount(_progressData.BallsCount);
+    return SaveGame::Exists(SaveIdentifier);
+}
+
+void GameProgress::OnClickRateUs() {
+    _progressData.IsRated = true;
+    Application::OpenURL("market://details?id=" + Application::identifier());
+}
+
+void GameProgress::SendAnalyticsAtStart() {
+    const DateTime now = DateTime::UtcNow();
+    if (_progressData.RegistrationDay == DateTime::MinValue()) {
+        _progressData.RegistrationDay = now;
+        Analytics::SetUserProperty(AnalyticsConsts::User_RegistrationDay, now.ToGeneralString());
+    }
+    const int days = WholeDaysBetween(_progressData.RegistrationDay, now);
+    if (days >= 1) {
+        Analytics::SetUserProperty(AnalyticsConsts::User_DaysInGame, days);
+    }
+    _progressData.SessionCount = _progressData.SessionCount + 1;
+    Analytics::LogEvent(AnalyticsConsts::Event_GameStart, _progressData.SessionCount);
+    Analytics::SetUserProperty(AnalyticsConsts::User_SessionCount, _progressData.SessionCount);
+}
+
+}  // namespace volley
