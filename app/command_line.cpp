@@ -6,12 +6,12 @@
 
 #include "app/headless_runner.h"
 #include "app/run_options.h"
+#include "save/save_commands.h"
 
 namespace volley {
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                    std::ostream& err) {
-    (void)in;
     CLI::App app{"Volley: aim, launch a volley of balls, clear the rows before they reach the finish line."};
     app.name("volley");
     RunOptions options;
@@ -33,6 +33,15 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     auto* reportOption =
         app.add_option("--report", report, "Write a JSON report of the final state to FILE or -");
 
+    // `volley save decode FILE` and `volley save encode < JSON > FILE`: looking into save files.
+    CLI::App* save = app.add_subcommand("save", "Decode or encode a save file");
+    save->require_subcommand(1);
+    CLI::App* decode = save->add_subcommand("decode", "Print the JSON text of an encoded save file");
+    std::string decodeFile;
+    decode->add_option("FILE", decodeFile, "The save file")->required();
+    CLI::App* encode = save->add_subcommand(
+        "encode", "Read JSON text on standard input, write an encoded save to standard output");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -44,6 +53,12 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     } catch (const CLI::ParseError& error) {
         err << "volley: " << error.what() << "\nRun with --help for more information.\n";
         return 2;
+    }
+    if (decode->parsed()) {
+        return SaveDecodeCommand(decodeFile, out, err);
+    }
+    if (encode->parsed()) {
+        return SaveEncodeCommand(in, out, err);
     }
     if (*seedOption) {
         options.seed = seed;

@@ -1,15 +1,68 @@
 #include "app/report.h"
 
+#include "game/board/item_type.h"
+#include "game/board/items_generator.h"
+#include "game/session/game_progress.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
 
 namespace volley {
+namespace {
+
+using ReportJson = nlohmann::ordered_json;
+
+std::string ItemTypeName(ItemType type) {
+    for (const auto& entry : SaveEnumNames(type)) {
+        if (entry.value == type) {
+            return std::string(entry.name);
+        }
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+ReportJson VectorJson(const Vector3& v) {
+    return ReportJson{{"x", v.x}, {"y", v.y}, {"z", v.z}};
+}
+
+void AddProgress(ReportJson& report, Scene& scene) {
+    const GameProgress* progress = scene.FindComponent<GameProgress>();
+    if (progress == nullptr) {
+        return;
+    }
+    report["round"] = progress->Round();
+    report["bestRound"] = progress->BestRound();
+    report["ballsCount"] = progress->BallsCount();
+    report["score"] = progress->Score();
+    report["highScore"] = progress->HighScore();
+    report["isGameOver"] = progress->IsGameOver();
+}
+
+void AddItems(ReportJson& report, Scene& scene) {
+    const ItemsGenerator* generator = scene.FindComponent<ItemsGenerator>();
+    if (generator == nullptr) {
+        return;
+    }
+    ReportJson items = ReportJson::array();
+    for (Item* item : generator->GetActiveItemsList()) {
+        const ItemData data = item->GetData();
+        items.push_back(ReportJson{{"type", ItemTypeName(data.Type)},
+                                   {"position", VectorJson(data.Position)},
+                                   {"health", data.Health}});
+    }
+    report["items"] = std::move(items);
+}
+
+}  // namespace
 
 nlohmann::ordered_json BuildReport(Engine& engine) {
-    nlohmann::ordered_json report;
+    ReportJson report;
     report["frames"] = engine.frames();
     report["gameTime"] = Time::time();
     report["physicsSteps"] = engine.physicsSteps();
+    if (engine.HasScene()) {
+        AddProgress(report, engine.scene());
+        AddItems(report, engine.scene());
+    }
     return report;
 }
 

@@ -2,15 +2,51 @@
 
 #include "platform/physics/components/collider.h"
 #include "platform/physics/components/physics_settings.h"
+#include "platform/render/camera.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/feedback/feedback_player.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace volley {
 
+namespace {
+
+// "materials": {"Name": [r, g, b] or [r, g, b, a], ...}
+void ReadMaterials(const Json& section) {
+    if (!section.is_object()) {
+        throw FieldError("expected {\"Name\": [r, g, b, a], ...}");
+    }
+    for (auto it = section.begin(); it != section.end(); ++it) {
+        const Json& rgba = it.value();
+        if (!rgba.is_array() || (rgba.size() != 3 && rgba.size() != 4)) {
+            throw FieldError("material " + it.key() + ": expected [r, g, b] or [r, g, b, a]");
+        }
+        for (const Json& channel : rgba) {
+            if (!channel.is_number()) {
+                throw FieldError("material " + it.key() + ": colour channels are numbers");
+            }
+        }
+        const float alpha = rgba.size() == 4 ? rgba[3].get<float>() : 1.0f;
+        MaterialLibrary::Instance().Add(
+            it.key(), Color{rgba[0].get<float>(), rgba[1].get<float>(), rgba[2].get<float>(), alpha});
+    }
+}
+
+}  // namespace
+
 void RegisterPlatformComponents() {
+    RegisterAssetSection("materials", ReadMaterials);
     ComponentRegistry& registry = ComponentRegistry::Instance();
     registry.Register<BoxCollider>("BoxCollider");
     registry.Register<SphereCollider>("SphereCollider");
@@ -21,6 +57,15 @@ void RegisterPlatformComponents() {
     registry.Register<Text>("Text");
     registry.Register<Canvas>("Canvas");
     registry.Register<Button>("Button");
+    registry.Register<RectTransform>("RectTransform");
+    registry.Register<Selectable>("Selectable");
+    registry.Register<Slider>("Slider");
+    registry.Register<Toggle>("Toggle");
+    registry.Register<Camera>("Camera");
+    registry.Register<Renderer>("Renderer");
+    registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<LineRenderer>("LineRenderer");
+    registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<FeedbackPlayer>("FeedbackPlayer");
 }
 

@@ -4,11 +4,17 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/scene/component_registry.h"
 
 namespace volley {
 namespace {
+
+std::unordered_map<std::string, AssetSectionReader>& AssetSections() {
+    static std::unordered_map<std::string, AssetSectionReader> sections;
+    return sections;
+}
 
 struct Pending {
     Component* component;
@@ -26,9 +32,12 @@ class Loader : public ReferenceResolver {
             Fail("", "", "", "the description must be a JSON object");
         }
         for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it.key() != "objects" && it.key() != "templates") {
+            if (it.key() != "objects" && it.key() != "templates" && it.key() != "assets") {
                 Fail("/" + it.key(), "", "", "unknown key \"" + it.key() + "\"");
             }
+        }
+        if (root.contains("assets")) {
+            ReadAssets(root["assets"]);
         }
         for (const char* section : {"templates", "objects"}) {
             if (!root.contains(section)) {
@@ -67,6 +76,25 @@ class Loader : public ReferenceResolver {
             text += ", field " + field;
         }
         throw SceneLoadError(text + ": " + message);
+    }
+
+    void ReadAssets(const Json& assets) {
+        if (!assets.is_object()) {
+            Fail("/assets", "", "", "expected an object of asset sections");
+        }
+        for (auto it = assets.begin(); it != assets.end(); ++it) {
+            auto reader = AssetSections().find(it.key());
+            if (reader == AssetSections().end()) {
+                Fail("/assets/" + it.key(), "", "", "unknown asset section \"" + it.key() + "\"");
+            }
+            try {
+                reader->second(it.value());
+            } catch (const FieldError& error) {
+                Fail("/assets/" + it.key(), "", "", error.what());
+            } catch (const Json::exception& error) {
+                Fail("/assets/" + it.key(), "", "", error.what());
+            }
+        }
     }
 
     void BuildObject(const Json& desc, GameObject* parent, const std::string& location, bool isTemplate) {
@@ -202,6 +230,10 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
 }
 
 }  // namespace
+
+void RegisterAssetSection(const std::string& name, AssetSectionReader reader) {
+    AssetSections()[name] = std::move(reader);
+}
 
 std::unique_ptr<Scene> LoadSceneText(const std::string& text, const std::string& sourceName) {
     Json root;

@@ -2,6 +2,7 @@
 // Builds a scene from its JSON description.
 //
 // {
+//   "assets":    {"materials": {...}, "clips": {...}},  // shared assets, read first by their sections
 //   "templates": [ OBJECT, ... ],   // kept outside the hierarchy, never run; cloned by pools
 //   "objects":   [ OBJECT, ... ]
 // }
@@ -14,10 +15,12 @@
 // anywhere in the file. Any error (text that is not JSON, an unknown component or field, a value of the
 // wrong type, a reference that names nothing) throws SceneLoadError naming the file, the JSON location,
 // the object path and the field; the half-built scene is discarded without any component having run.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "platform/scene/field_codec.h"
 #include "platform/scene/scene.h"
 
 namespace volley {
@@ -25,6 +28,11 @@ namespace volley {
 struct SceneLoadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Reads one section of "assets" (materials, audio clips): registered once by the module that owns the
+// asset type. It throws FieldError for a bad value; the loader adds the location.
+using AssetSectionReader = std::function<void(const Json& section)>;
+void RegisterAssetSection(const std::string& name, AssetSectionReader reader);
 
 std::unique_ptr<Scene> LoadSceneFile(const std::string& path);
 // `sourceName` names the text in messages.
