@@ -1,0 +1,520 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/assert.h"
+#include "platform/physics/collision_grid.h"
+#include "platform/physics/shape_geometry.h"
+
+namespace volley {
+
+using physics_detail::CellRange;
+using physics_detail::CollisionGrid;
+using physics_detail::SweepHit;
+using physics_detail::SweepResult;
+using physics_detail::Vec3;
+using physics_detail::WorldShape;
+
+namespace {
+
+struct Collider {
+    ColliderDesc desc;
+    WorldShape shape;
+    CellRange range;
+    std::uint64_t serial = 0;      // creation order, never reused
+    std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
+    bool alive = false;
+};
+
+// One overlapping pair, named by creation serials so that a reused slot never matches an old pair.
+struct Pair {
+    std::uint64_t serialA = 0;
+    std::uint64_t serialB = 0;
+    std::uint32_t idA = 0;
+    std::uint32_t idB = 0;
+    bool operator<(const Pair& other) const {
+        return serialA != other.serialA ? serialA < other.serialA : serialB < other.serialB;
+    }
+};
+
+void CheckLayer(int layer) {
+    VOLLEY_ASSERT(layer >= 0 && layer < 32, "collider layer must be 0-31, got " + std::to_string(layer));
+}
+
+// Converts a cell coordinate to an index clamped to [-1, count], so far-away values stay defined.
+int ClampedCell(double cell, int count) {
+    return static_cast<int>(std::clamp(std::floor(cell), -1.0, static_cast<double>(count)));
+}
+
+physics_detail::GridSettings ToGridSettings(const PhysicsWorldSettings& settings) {
+    physics_detail::GridSettings grid;
+    grid.originX = settings.gridOrigin.x;
+    grid.originZ = settings.gridOrigin.y;
+    grid.cellsX = settings.cellsX;
+    grid.cellsZ = settings.cellsZ;
+    grid.cellSize = settings.cellSize;
+    return grid;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    CollisionGrid grid;
+    std::vector<Collider> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::uint64_t nextSerial = 1;
+    std::size_t count = 0;
+    std::uint32_t collidesWith[32];  // bit b of collidesWith[a]: layers a and b form contact pairs
+    std::vector<Pair> current;
+    std::vector<Pair> previous;
+    mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
+    mutable std::uint32_t stamp = 0;
+
+    explicit Impl(const PhysicsWorldSettings& settings) : grid(ToGridSettings(settings)) {
+        std::fill(std::begin(collidesWith), std::end(collidesWith), 0xFFFFFFFFu);
+    }
+
+    Collider* Get(ColliderHandle handle) {
+        if (handle.index1 == 0 || handle.index1 > slots.size()) {
+            return nullptr;
+        }
+        Collider& collider = slots[handle.index1 - 1];
+        return collider.alive && collider.generation == handle.generation ? &collider : nullptr;
+    }
+    const Collider* Get(ColliderHandle handle) const { return const_cast<Impl*>(this)->Get(handle); }
+
+    ColliderHandle HandleOf(std::uint32_t id) const { return {id + 1, slots[id].generation}; }
+
+    std::uint32_t NextStamp() const {
+        if (++stamp == 0) {
+            std::fill(stamps.begin(), stamps.end(), 0u);
+            stamp = 1;
+        }
+        return stamp;
+    }
+
+    void File(std::uint32_t id) { grid.Insert(id, slots[id].desc.layer, slots[id].range); }
+    void Unfile(std::uint32_t id) { grid.Remove(id, slots[id].desc.layer, slots[id].range); }
+
+    // Recomputes the world shape after a pose or shape change and re-files the collider when its cells
+    // changed.
+    void Refresh(std::uint32_t id) {
+        Collider& collider = slots[id];
+        collider.shape = physics_detail::MakeWorldShape(collider.desc.shape, collider.desc.pose);
+        const CellRange range = grid.RangeFor(collider.shape.bounds);
+        if (range != collider.range) {
+            Unfile(id);
+            collider.range = range;
+            File(id);
+        }
+    }
+
+    // Calls visit(id) for each collider filed in the cells [x0, x1] x [z0, z1] (clamped to the grid) on a
+    // layer of `mask`. A collider filed in several cells is visited once per cell; callers use stamps.
+    template <typename Visit>
+    void VisitCells(int x0, int z0, int x1, int z1, std::uint32_t mask, Visit&& visit) const {
+        x0 = std::max(x0, 0);
+        z0 = std::max(z0, 0);
+        x1 = std::min(x1, grid.Settings().cellsX - 1);
+        z1 = std::min(z1, grid.Settings().cellsZ - 1);
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                for (const CollisionGrid::Bucket& bucket : grid.CellAt(x, z)) {
+                    if ((mask >> bucket.layer) & 1u) {
+                        for (const std::uint32_t id : bucket.ids) {
+                            visit(id);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    template <typename Visit>
+    void VisitFallback(std::uint32_t mask, Visit&& visit) const {
+        for (const std::uint32_t id : grid.Fallback()) {
+            if ((mask >> slots[id].desc.layer) & 1u) {
+                visit(id);
+            }
+        }
+    }
+
+    std::optional<CastHit> Cast(const Vector3& origin, double radius, const Vector3& direction,
+                                float maxDistance, const QueryFilter& filter) const;
+};
+
+PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) : _impl(std::make_unique<Impl>(settings)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
+    CheckLayer(desc.layer);
+    std::uint32_t id = 0;
+    if (!_impl->freeSlots.empty()) {
+        id = _impl->freeSlots.back();
+        _impl->freeSlots.pop_back();
+    } else {
+        id = static_cast<std::uint32_t>(_impl->slots.size());
+        _impl->slots.emplace_back();
+        _impl->stamps.push_back(0);
+    }
+    Collider& collider = _impl->slots[id];
+    collider.desc = desc;
+    collider.serial = _impl->nextSerial++;
+    collider.alive = true;
+    collider.shape = physics_detail::MakeWorldShape(desc.shape, desc.pose);
+    collider.range = _impl->grid.RangeFor(collider.shape.bounds);
+    _impl->File(id);
+    ++_impl->count;
+    return _impl->HandleOf(id);
+}
+
+bool PhysicsWorld::Remove(ColliderHandle handle) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    const std::uint32_t id = handle.index1 - 1;
+    _impl->Unfile(id);
+    collider->alive = false;
+    collider->desc.user = nullptr;
+    if (++collider->generation == 0) {
+        collider->generation = 1;
+    }
+    _impl->freeSlots.push_back(id);
+    --_impl->count;
+    return true;
+}
+
+bool PhysicsWorld::IsValid(ColliderHandle handle) const {
+    return _impl->Get(handle) != nullptr;
+}
+
+const ColliderDesc* PhysicsWorld::Find(ColliderHandle handle) const {
+    const Collider* collider = _impl->Get(handle);
+    return collider != nullptr ? &collider->desc : nullptr;
+}
+
+bool PhysicsWorld::SetPose(ColliderHandle handle, const ColliderPose& pose) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    collider->desc.pose = pose;
+    _impl->Refresh(handle.index1 - 1);
+    return true;
+}
+
+bool PhysicsWorld::SetShape(ColliderHandle handle, const ColliderShape& shape) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    collider->desc.shape = shape;
+    _impl->Refresh(handle.index1 - 1);
+    return true;
+}
+
+bool PhysicsWorld::SetEnabled(ColliderHandle handle, bool enabled) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    collider->desc.enabled = enabled;
+    return true;
+}
+
+bool PhysicsWorld::SetTrigger(ColliderHandle handle, bool isTrigger) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    collider->desc.isTrigger = isTrigger;
+    return true;
+}
+
+bool PhysicsWorld::SetLayer(ColliderHandle handle, int layer) {
+    CheckLayer(layer);
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    const std::uint32_t id = handle.index1 - 1;
+    _impl->Unfile(id);
+    collider->desc.layer = layer;
+    _impl->File(id);
+    return true;
+}
+
+bool PhysicsWorld::SetRigidBody(ColliderHandle handle, bool hasRigidBody) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    collider->desc.hasRigidBody = hasRigidBody;
+    return true;
+}
+
+bool PhysicsWorld::SetUser(ColliderHandle handle, void* user, std::uint32_t userTag) {
+    Collider* collider = _impl->Get(handle);
+    if (collider == nullptr) {
+        return false;
+    }
+    collider->desc.user = user;
+    collider->desc.userTag = userTag;
+    return true;
+}
+
+std::size_t PhysicsWorld::ColliderCount() const {
+    return _impl->count;
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    CheckLayer(layerA);
+    CheckLayer(layerB);
+    const auto set = [&](int from, int to) {
+        if (ignore) {
+            _impl->collidesWith[from] &= ~(1u << to);
+        } else {
+            _impl->collidesWith[from] |= 1u << to;
+        }
+    };
+    set(layerA, layerB);
+    set(layerB, layerA);
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    CheckLayer(layerA);
+    CheckLayer(layerB);
+    return ((_impl->collidesWith[layerA] >> layerB) & 1u) == 0;
+}
+
+std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double radius,
+                                                const Vector3& direction, float maxDistance,
+                                                const QueryFilter& filter) const {
+    Vec3 d(direction);
+    const double length = glm::length(d);
+    if (!(length > 0.0) || !(maxDistance >= 0.0f) || !std::isfinite(length)) {
+        return std::nullopt;
+    }
+    d /= length;
+    const Vec3 o(origin);
+    const std::uint32_t mask = filter.layerMask.value;
+
+    bool found = false;
+    double reach = maxDistance;
+    std::uint64_t bestSerial = 0;
+    std::uint32_t bestId = 0;
+    SweepHit best;
+    const std::uint32_t query = NextStamp();
+    const auto test = [&](std::uint32_t id) {
+        if (stamps[id] == query) {
+            return;
+        }
+        stamps[id] = query;
+        const Collider& collider = slots[id];
+        if (!collider.desc.enabled || (collider.desc.isTrigger && !filter.hitTriggers)) {
+            return;
+        }
+        SweepHit hit;
+        if (physics_detail::SweepSphere(collider.shape, o, d, radius, reach, hit) != SweepResult::Hit) {
+            return;
+        }
+        if (!found || hit.distance < reach || (hit.distance == reach && collider.serial < bestSerial)) {
+            found = true;
+            reach = hit.distance;
+            best = hit;
+            bestSerial = collider.serial;
+            bestId = id;
+        }
+    };
+    VisitFallback(mask, test);
+
+    // Walk the grid along the major horizontal axis of the motion, one row (or column) of cells at a
+    // time in the order the swept disc reaches them, and stop once the best hit is nearer than the next.
+    const physics_detail::GridSettings& gs = grid.Settings();
+    const bool alongX = std::abs(d.x) >= std::abs(d.z);
+    const double pa = ((alongX ? o.x - gs.originX : o.z - gs.originZ)) / gs.cellSize;
+    const double pb = ((alongX ? o.z - gs.originZ : o.x - gs.originX)) / gs.cellSize;
+    const double da = (alongX ? d.x : d.z) / gs.cellSize;
+    const double db = (alongX ? d.z : d.x) / gs.cellSize;
+    const int na = alongX ? gs.cellsX : gs.cellsZ;
+    const int nb = alongX ? gs.cellsZ : gs.cellsX;
+    const double r = radius / gs.cellSize;
+    const auto visitRow = [&](int ka, int kb0, int kb1) {
+        if (alongX) {
+            VisitCells(ka, kb0, ka, kb1, mask, test);
+        } else {
+            VisitCells(kb0, ka, kb1, ka, mask, test);
+        }
+    };
+    if (std::abs(da) < 1e-12) {
+        // Next to no horizontal motion: the cells under the disc along the whole (short) path.
+        const double span = std::isfinite(reach) ? reach : 1e6;
+        const double a0 = std::min(pa, pa + span * da) - r;
+        const double a1 = std::max(pa, pa + span * da) + r;
+        const double b0 = std::min(pb, pb + span * db) - r;
+        const double b1 = std::max(pb, pb + span * db) + r;
+        const int kb0 = ClampedCell(b0, nb);
+        const int kb1 = ClampedCell(b1, nb);
+        for (int ka = std::max(ClampedCell(a0, na), 0); ka <= std::min(ClampedCell(a1, na), na - 1); ++ka) {
+            visitRow(ka, kb0, kb1);
+        }
+    } else {
+        const int step = da > 0.0 ? 1 : -1;
+        int ka = ClampedCell(step > 0 ? pa - r : pa + r, na);
+        if (step > 0) {
+            ka = std::max(ka, 0);
+        } else {
+            ka = std::min(ka, na - 1);
+        }
+        for (; ka >= 0 && ka < na; ka += step) {
+            double t1 = (ka - r - pa) / da;
+            double t2 = (ka + 1 + r - pa) / da;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+            }
+            const double enter = std::max(0.0, t1);
+            if (enter > reach) {
+                break;
+            }
+            const double exit = std::min(t2, reach);
+            if (exit < enter) {
+                continue;
+            }
+            const double bAtEnter = pb + enter * db;
+            const double bAtExit = pb + exit * db;
+            visitRow(ka, ClampedCell(std::min(bAtEnter, bAtExit) - r, nb),
+                     ClampedCell(std::max(bAtEnter, bAtExit) + r, nb));
+        }
+    }
+    if (!found) {
+        return std::nullopt;
+    }
+    CastHit hit;
+    hit.distance = static_cast<float>(best.distance);
+    hit.point = Vector3(best.point);
+    hit.normal = Vector3(best.normal);
+    hit.collider = HandleOf(bestId);
+    hit.user = slots[bestId].desc.user;
+    return hit;
+}
+
+std::optional<CastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                             float maxDistance, const QueryFilter& filter) const {
+    return _impl->Cast(origin, 0.0, direction, maxDistance, filter);
+}
+
+std::optional<CastHit> PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                                float maxDistance, const QueryFilter& filter) const {
+    if (!(radius >= 0.0f)) {
+        return std::nullopt;
+    }
+    return _impl->Cast(origin, radius, direction, maxDistance, filter);
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vector<ColliderHandle>& results,
+                                 const QueryFilter& filter) const {
+    results.clear();
+    if (!(radius >= 0.0f)) {
+        return;
+    }
+    const Impl& impl = *_impl;
+    const Vec3 c(centre);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> found;
+    const std::uint32_t query = impl.NextStamp();
+    const auto test = [&](std::uint32_t id) {
+        if (impl.stamps[id] == query) {
+            return;
+        }
+        impl.stamps[id] = query;
+        const Collider& collider = impl.slots[id];
+        if (!collider.desc.enabled || (collider.desc.isTrigger && !filter.hitTriggers)) {
+            return;
+        }
+        if (physics_detail::OverlapsSphere(collider.shape, c, radius)) {
+            found.emplace_back(collider.serial, id);
+        }
+    };
+    impl.VisitFallback(filter.layerMask.value, test);
+    const physics_detail::GridSettings& gs = impl.grid.Settings();
+    impl.VisitCells(ClampedCell((c.x - radius - gs.originX) / gs.cellSize, gs.cellsX),
+                    ClampedCell((c.z - radius - gs.originZ) / gs.cellSize, gs.cellsZ),
+                    ClampedCell((c.x + radius - gs.originX) / gs.cellSize, gs.cellsX),
+                    ClampedCell((c.z + radius - gs.originZ) / gs.cellSize, gs.cellsZ), filter.layerMask.value,
+                    test);
+    std::sort(found.begin(), found.end());
+    results.reserve(found.size());
+    for (const auto& [serial, id] : found) {
+        results.push_back(impl.HandleOf(id));
+    }
+}
+
+void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
+    Impl& impl = *_impl;
+    impl.current.clear();
+    const auto slotCount = static_cast<std::uint32_t>(impl.slots.size());
+    for (std::uint32_t id = 0; id < slotCount; ++id) {
+        const Collider& body = impl.slots[id];
+        if (!body.alive || !body.desc.enabled || !body.desc.hasRigidBody) {
+            continue;
+        }
+        const std::uint32_t mask = impl.collidesWith[body.desc.layer];
+        const std::uint32_t query = impl.NextStamp();
+        impl.stamps[id] = query;
+        const auto test = [&](std::uint32_t other) {
+            if (impl.stamps[other] == query) {
+                return;
+            }
+            impl.stamps[other] = query;
+            const Collider& collider = impl.slots[other];
+            if (!collider.desc.enabled || ((mask >> collider.desc.layer) & 1u) == 0) {
+                return;
+            }
+            // Two rigid bodies find each other; the older one records the pair.
+            if (collider.desc.hasRigidBody && collider.serial < body.serial) {
+                return;
+            }
+            if (physics_detail::Overlaps(body.shape, collider.shape)) {
+                impl.current.push_back(body.serial < collider.serial
+                                           ? Pair{body.serial, collider.serial, id, other}
+                                           : Pair{collider.serial, body.serial, other, id});
+            }
+        };
+        if (body.range.fallback) {
+            for (std::uint32_t other = 0; other < slotCount; ++other) {
+                if (impl.slots[other].alive) {
+                    test(other);
+                }
+            }
+        } else {
+            impl.VisitFallback(mask, test);
+            impl.VisitCells(body.range.x0, body.range.z0, body.range.x1, body.range.z1, mask, test);
+        }
+    }
+    std::sort(impl.current.begin(), impl.current.end());
+    auto old = impl.previous.begin();
+    for (const Pair& pair : impl.current) {
+        while (old != impl.previous.end() && *old < pair) {
+            ++old;
+        }
+        if (old != impl.previous.end() && !(pair < *old)) {
+            continue;  // overlapping since an earlier call
+        }
+        const Collider& a = impl.slots[pair.idA];
+        const Collider& b = impl.slots[pair.idB];
+        ContactEvent event;
+        event.kind =
+            a.desc.isTrigger || b.desc.isTrigger ? ContactKind::TriggerEnter : ContactKind::ContactStart;
+        event.a = impl.HandleOf(pair.idA);
+        event.b = impl.HandleOf(pair.idB);
+        event.userA = a.desc.user;
+        event.userB = b.desc.user;
+        events.push_back(event);
+    }
+    impl.previous.swap(impl.current);
+}
+
+}  // namespace volley

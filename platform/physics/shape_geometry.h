@@ -1,0 +1,71 @@
+#pragma once
+// Exact geometry of the collider shapes in world space, in double precision: distance to a point,
+// pairwise overlap, and ray / sphere sweeps. Internal to the physics world (and its tests).
+//
+// Sweeps are feature-based: a sphere of radius r swept against a shape is a ray against the Minkowski sum
+// of the shape and the sphere, which is the union of the shape's faces pushed out by r, its edges turned
+// into capsules (cylinders around the edge segments), its corners into spheres, and for a cylinder the
+// side pushed out by r plus two tori around its rim circles. The first entry of the ray into that union is
+// the least entry over the pieces; every piece is intersected in closed form (the tori by isolating the
+// roots of their quartic to full precision), so the distance carries no iteration tolerance.
+#include <glm/glm.hpp>
+
+#include "platform/physics/collider_shape.h"
+
+namespace volley::physics_detail {
+
+using Vec2 = glm::dvec2;  // (x, z)
+using Vec3 = glm::dvec3;
+
+struct Bounds {
+    Vec3 min{0.0};
+    Vec3 max{0.0};
+};
+
+struct WorldShape {
+    ShapeType type = ShapeType::Box;
+    Vec3 centre{0.0};     // sphere centre; for the vertical shapes the pose position
+    double radius = 0.0;  // sphere, cylinder
+    double yMin = 0.0;    // vertical shapes: extent along y
+    double yMax = 0.0;
+    int vertexCount = 0;  // box 4, prism 3, otherwise 0
+    Vec2 vertices[4];     // counter-clockwise in (x, z)
+    Vec2 normals[4];      // outward unit normal of edge i (vertices[i] -> vertices[i + 1])
+    double edgeLengths[4] = {};
+    Bounds bounds;
+};
+
+WorldShape MakeWorldShape(const ColliderShape& shape, const ColliderPose& pose);
+
+// Signed distance from p to the shape's surface (negative inside); `normal` is the outward unit direction
+// from the closest surface point to p (only meaningful outside).
+struct PointDistance {
+    double distance = 0.0;
+    Vec3 closest{0.0};
+    Vec3 normal{0.0, 1.0, 0.0};
+};
+PointDistance DistanceToPoint(const WorldShape& shape, const Vec3& p);
+
+// Closed tests: touching counts as overlapping.
+bool OverlapsSphere(const WorldShape& shape, const Vec3& centre, double radius);
+bool Overlaps(const WorldShape& a, const WorldShape& b);
+
+enum class SweepResult { Miss, Hit, StartsOverlapping };
+
+struct SweepHit {
+    double distance = 0.0;
+    Vec3 point{0.0};   // contact point on the shape's surface
+    Vec3 normal{0.0};  // outward surface normal there
+};
+
+// Penetration depth below which a sphere at its start counts as touching rather than overlapping.
+inline constexpr double kTouchTolerance = 1e-6;
+
+// Sweeps a sphere of `radius` (0 for a ray) from `origin` along the unit `direction` up to `maxDistance`.
+// A start deeper inside than kTouchTolerance is StartsOverlapping (the caller skips the shape). A start
+// within kTouchTolerance of the surface is a hit at distance 0 when the motion goes into the surface, and
+// a miss when it leaves or slides along it.
+SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3& direction, double radius,
+                        double maxDistance, SweepHit& hit);
+
+}  // namespace volley::physics_detail
