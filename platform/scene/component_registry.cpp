@@ -143,12 +143,46 @@ void ThrowMissingComponent(const GameObject* object, const std::type_info& type)
 }
 
 void MethodBinding::Invoke() const {
-    if (target != nullptr && method != nullptr) {
+    if (target == nullptr || method == nullptr) {
+        return;
+    }
+    if (const float* fixed = std::get_if<float>(&argument); fixed != nullptr && method->invokeFloat) {
+        method->invokeFloat(*target, *fixed);
+    } else if (const bool* flag = std::get_if<bool>(&argument); flag != nullptr && method->invokeBool) {
+        method->invokeBool(*target, *flag);
+    } else if (method->invoke) {
         method->invoke(*target);
     }
 }
 
-void FieldCodec<MethodBinding>::Read(MethodBinding& value, const Json& json, ReferenceResolver& resolver) {
+void FloatMethodBinding::Invoke(float value) const {
+    if (target == nullptr || method == nullptr) {
+        return;
+    }
+    if (std::holds_alternative<std::monostate>(argument) && method->invokeFloat) {
+        method->invokeFloat(*target, value);
+    } else {
+        MethodBinding::Invoke();
+    }
+}
+
+void BoolMethodBinding::Invoke(bool value) const {
+    if (target == nullptr || method == nullptr) {
+        return;
+    }
+    if (std::holds_alternative<std::monostate>(argument) && method->invokeBool) {
+        method->invokeBool(*target, value);
+    } else {
+        MethodBinding::Invoke();
+    }
+}
+
+namespace {
+
+// What the event that calls a binding passes along.
+enum class EventArgument { None, Float, Bool };
+
+void ReadBinding(MethodBinding& value, const Json& json, ReferenceResolver& resolver, EventArgument passed) {
     if (!json.is_object() || !json.contains("target") || !json.contains("component") ||
         !json.contains("method") || !json["component"].is_string() || !json["method"].is_string()) {
         throw FieldError(R"(expected a binding {"target": path, "component": type, "method": name}, found )" +
@@ -181,17 +215,59 @@ void FieldCodec<MethodBinding>::Read(MethodBinding& value, const Json& json, Ref
     if (method == nullptr) {
         throw FieldError("the component " + typeName + " has no method \"" + methodName + "\"");
     }
+    std::variant<std::monostate, float, bool> argument;
+    if (json.contains("argument")) {
+        const Json& fixed = json["argument"];
+        if (fixed.is_boolean() && method->invokeBool) {
+            argument = fixed.get<bool>();
+        } else if (fixed.is_number() && method->invokeFloat) {
+            argument = fixed.get<float>();
+        } else {
+            throw FieldError("the method \"" + methodName + "\" of " + typeName + " takes no argument like " +
+                             fixed.dump());
+        }
+    } else {
+        const bool fits = method->invoke || (passed == EventArgument::Float && method->invokeFloat) ||
+                          (passed == EventArgument::Bool && method->invokeBool);
+        if (!fits) {
+            throw FieldError("the method \"" + methodName + "\" of " + typeName +
+                             " needs an argument that this event does not pass; give \"argument\"");
+        }
+    }
     value.target = target;
     value.method = method;
+    value.argument = argument;
+}
+
+}  // namespace
+
+void FieldCodec<MethodBinding>::Read(MethodBinding& value, const Json& json, ReferenceResolver& resolver) {
+    ReadBinding(value, json, resolver, EventArgument::None);
+}
+
+void FieldCodec<FloatMethodBinding>::Read(FloatMethodBinding& value, const Json& json,
+                                          ReferenceResolver& resolver) {
+    ReadBinding(value, json, resolver, EventArgument::Float);
+}
+
+void FieldCodec<BoolMethodBinding>::Read(BoolMethodBinding& value, const Json& json,
+                                         ReferenceResolver& resolver) {
+    ReadBinding(value, json, resolver, EventArgument::Bool);
 }
 
 Json FieldCodec<MethodBinding>::Write(const MethodBinding& value) {
     if (value.target == nullptr || value.method == nullptr) {
         return nullptr;
     }
-    return Json{{"target", value.target->gameObject()->Path()},
-                {"component", value.target->type() ? value.target->type()->name : std::string("?")},
-                {"method", value.method->name}};
+    Json json{{"target", value.target->gameObject()->Path()},
+              {"component", value.target->type() ? value.target->type()->name : std::string("?")},
+              {"method", value.method->name}};
+    if (const float* fixed = std::get_if<float>(&value.argument)) {
+        json["argument"] = *fixed;
+    } else if (const bool* flag = std::get_if<bool>(&value.argument)) {
+        json["argument"] = *flag;
+    }
+    return json;
 }
 
 void FieldCodec<MethodBinding>::Remap(MethodBinding& value, const CloneMap& map) {

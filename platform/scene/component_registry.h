@@ -15,6 +15,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "platform/scene/component_factory.h"
@@ -29,9 +30,13 @@ struct FieldInfo {
     std::function<void(Component&, const CloneMap&)> remap;  // empty for plain values
 };
 
+// A method that scene bindings may call. One name may take no argument, a float or a bool; a type
+// that registers one name with several of these signatures gets one entry with several invokers.
 struct MethodInfo {
     std::string name;
-    std::function<void(Component&)> invoke;
+    std::function<void(Component&)> invoke;              // void ()
+    std::function<void(Component&, float)> invokeFloat;  // void (float)
+    std::function<void(Component&, bool)> invokeBool;    // void (bool)
 };
 
 struct ComponentType {
@@ -75,12 +80,37 @@ class TypeBuilder {
     template <class Owner>
     TypeBuilder& Method(const std::string& name, void (Owner::*method)()) {
         static_assert(std::is_base_of_v<Owner, T>);
-        _type.methods.push_back(
-            MethodInfo{name, [method](Component& component) { (static_cast<T&>(component).*method)(); }});
+        Slot(name).invoke = [method](Component& component) { (static_cast<T&>(component).*method)(); };
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& Method(const std::string& name, void (Owner::*method)(float)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        Slot(name).invokeFloat = [method](Component& component, float value) {
+            (static_cast<T&>(component).*method)(value);
+        };
+        return *this;
+    }
+    template <class Owner>
+    TypeBuilder& Method(const std::string& name, void (Owner::*method)(bool)) {
+        static_assert(std::is_base_of_v<Owner, T>);
+        Slot(name).invokeBool = [method](Component& component, bool value) {
+            (static_cast<T&>(component).*method)(value);
+        };
         return *this;
     }
 
   private:
+    MethodInfo& Slot(const std::string& name) {
+        for (MethodInfo& method : _type.methods) {
+            if (method.name == name) {
+                return method;
+            }
+        }
+        _type.methods.push_back(MethodInfo{name});
+        return _type.methods.back();
+    }
+
     ComponentType& _type;
 };
 
@@ -121,18 +151,52 @@ class ComponentRegistry {
 };
 
 // A scene binding of a method: the target component and the method to call (a button's click).
+// A binding may carry a fixed argument for a method that takes a float or a bool; it is then called
+// with that argument whatever the event passes.
 struct MethodBinding {
     Component* target = nullptr;
     const MethodInfo* method = nullptr;
+    std::variant<std::monostate, float, bool> argument;
     void Invoke() const;
 };
 
-// {"target": "/Path", "component": "TypeName", "method": "Name"}
+// A binding of an event that passes a float (a slider's value change): calls a float method with the
+// value, a method without argument, or a method with the binding's fixed argument.
+struct FloatMethodBinding : MethodBinding {
+    void Invoke(float value) const;
+};
+
+// A binding of an event that passes a bool (a toggle's value change).
+struct BoolMethodBinding : MethodBinding {
+    void Invoke(bool value) const;
+};
+
+// {"target": "/Path", "component": "TypeName", "method": "Name"} and, for a method taking an argument
+// that the event does not supply, "argument": a number or true/false. A method whose signature fits
+// neither the event nor the argument is a load error.
 template <>
 struct FieldCodec<MethodBinding> {
     static void Read(MethodBinding& value, const Json& json, ReferenceResolver& resolver);
     static Json Write(const MethodBinding& value);
     static void Remap(MethodBinding& value, const CloneMap& map);
+};
+
+template <>
+struct FieldCodec<FloatMethodBinding> {
+    static void Read(FloatMethodBinding& value, const Json& json, ReferenceResolver& resolver);
+    static Json Write(const FloatMethodBinding& value) { return FieldCodec<MethodBinding>::Write(value); }
+    static void Remap(FloatMethodBinding& value, const CloneMap& map) {
+        FieldCodec<MethodBinding>::Remap(value, map);
+    }
+};
+
+template <>
+struct FieldCodec<BoolMethodBinding> {
+    static void Read(BoolMethodBinding& value, const Json& json, ReferenceResolver& resolver);
+    static Json Write(const BoolMethodBinding& value) { return FieldCodec<MethodBinding>::Write(value); }
+    static void Remap(BoolMethodBinding& value, const CloneMap& map) {
+        FieldCodec<MethodBinding>::Remap(value, map);
+    }
 };
 
 }  // namespace volley

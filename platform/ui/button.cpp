@@ -3,7 +3,7 @@
 namespace volley {
 
 bool Button::Click() {
-    if (!isActiveAndEnabled() || !_interactable) {
+    if (!IsInteractable()) {
         return false;
     }
     // Copy: a bound method may reload the scene or change the bindings.

@@ -1,36 +1,35 @@
 #pragma once
-// A push button. A click (from the pointer in the window, or by name in headless runs) calls the
-// methods bound to `onClick` in the scene description, in order, and then the handlers subscribed in
-// code. A button whose object is inactive or that is disabled cannot be clicked.
+// A push button. A click (the pointer released over the button it was pressed on, or a click by name
+// in headless runs) calls the methods bound to `onClick` in the scene description, in order, and then
+// the handlers subscribed in code. A button whose object is inactive, that is disabled or that is not
+// interactable cannot be clicked.
 #include <vector>
 
 #include "platform/core/event.h"
-#include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
+#include "platform/ui/selectable.h"
 
 namespace volley {
 
-class Button : public Component {
+class Button : public Selectable {
   public:
     Button() = default;
-    Button(const Button& other)
-        : Component(other), _onClick(other._onClick), _interactable(other._interactable) {}
+    Button(const Button& other) : Selectable(other), _onClick(other._onClick) {}
 
     // Returns false when the button cannot be clicked now.
     bool Click();
-    bool interactable() const { return _interactable; }
-    void SetInteractable(bool interactable) { _interactable = interactable; }
+    void OnPointerClick() override { Click(); }
 
     Event<> onClick;
 
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {
-        type.Field("onClick", &Button::_onClick).Field("interactable", &Button::_interactable);
+        Selectable::Reflect(type);
+        type.Field("onClick", &Button::_onClick);
     }
 
   private:
     std::vector<MethodBinding> _onClick;
-    bool _interactable = true;
 };
 
 }  // namespace volley

@@ -1,0 +1,79 @@
+#pragma once
+// A camera looking along its object's forward axis (local +z; local +y is up on the screen, local +x to
+// the right). It covers the whole screen (Screen::width() x Screen::height()), whose pixel coordinates
+// start at the bottom left with y up. Perspective cameras take a vertical field of view in degrees;
+// orthographic ones half the view's height in world units.
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/ray.h"
+#include "platform/scene/component.h"
+#include "platform/scene/component_registry.h"
+
+namespace volley {
+
+class Camera : public Component {
+  public:
+    // The first enabled camera marked main, or else the first enabled camera; nullptr without one.
+    // Cameras count in the order they were enabled.
+    static Camera* main();
+    static const std::vector<Camera*>& allCameras();
+
+    float fieldOfView() const { return _fieldOfView; }
+    void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
+    float nearClipPlane() const { return _nearClipPlane; }
+    void SetNearClipPlane(float distance) { _nearClipPlane = distance; }
+    float farClipPlane() const { return _farClipPlane; }
+    void SetFarClipPlane(float distance) { _farClipPlane = distance; }
+    bool orthographic() const { return _orthographic; }
+    void SetOrthographic(bool orthographic) { _orthographic = orthographic; }
+    float orthographicSize() const { return _orthographicSize; }
+    void SetOrthographicSize(float size) { _orthographicSize = size; }
+    bool isMain() const { return _main; }
+    void SetMain(bool main) { _main = main; }
+
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
+
+    // The ray from the camera through the screen point (pixels, y from the bottom); it starts on the
+    // near plane and its direction has unit length.
+    Ray ScreenPointToRay(const Vector2& position) const;
+    Ray ScreenPointToRay(float x, float y) const { return ScreenPointToRay(Vector2(x, y)); }
+    // The screen point (x, y in pixels) of a world point; z is its distance in front of the camera
+    // along the view axis (negative behind it).
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    // The world point at screen (x, y) and distance z in front of the camera: the inverse of
+    // WorldToScreenPoint.
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+
+    Vector3 forward() const;
+    Vector3 up() const;
+    Vector3 right() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <class Self>
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Field("fieldOfView", &Camera::_fieldOfView)
+            .Field("nearClipPlane", &Camera::_nearClipPlane)
+            .Field("farClipPlane", &Camera::_farClipPlane)
+            .Field("orthographic", &Camera::_orthographic)
+            .Field("orthographicSize", &Camera::_orthographicSize)
+            .Field("main", &Camera::_main);
+    }
+
+  private:
+    // Half the view's width and height at distance 1 (perspective) or in world units (orthographic).
+    Vector2 HalfExtent() const;
+
+    float _fieldOfView = 60.0f;
+    float _nearClipPlane = 0.3f;
+    float _farClipPlane = 1000.0f;
+    bool _orthographic = false;
+    float _orthographicSize = 5.0f;
+    bool _main = false;
+};
+
+}  // namespace volley

@@ -1,0 +1,69 @@
+#pragma once
+// The user-interface event system of a scene: it hands the pointer to widgets and keeps the current
+// selection.
+//
+// Rules, as players know them from phone games:
+// - A press goes to the top-most widget under the point: canvases with a higher sortOrder lie above
+//   those with a lower one; within a canvas, later objects in the hierarchy lie above earlier ones and
+//   children above their parents. Widgets are the objects with a live Selectable or with a
+//   RectTransform marked raycastTarget, under an enabled canvas, active in the hierarchy.
+// - The press selects the nearest interactable Selectable on the hit object or its ancestors; a press
+//   on nothing, on a plain raycast target or on a control that is not interactable clears the selection.
+//   The selection stays after the release.
+// - A button or toggle is clicked when the pointer is released over the control it was pressed on;
+//   a cancelled touch never clicks. Moves while held are passed to the pressed control (sliders).
+// - The input system feeds the events at the beginning of each frame, before any component runs, so
+//   a press on the touch panel selects it in the frame of the press.
+// Main thread only.
+#include <unordered_map>
+
+#include "platform/core/math.h"
+#include "platform/scene/scene.h"
+
+namespace volley {
+
+class InputSystem;
+class Selectable;
+
+class EventSystem : public SceneService {
+  public:
+    EventSystem();
+    ~EventSystem() override;
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    // The event system of the scene being played (the latest one made), or nullptr.
+    static EventSystem* current();
+
+    GameObject* currentSelectedGameObject() const { return _selected; }
+    void SetSelectedGameObject(GameObject* object) { _selected = object; }
+
+    // The top-most widget under the point, or nullptr.
+    GameObject* RaycastAt(const Vector2& position) const;
+    // The control that a press at the point would select, or nullptr.
+    Selectable* SelectableAt(const Vector2& position) const;
+
+    // One pointer (a finger, or the mouse with id -1) pressed, moved or released.
+    void PointerDown(int pointerId, const Vector2& position);
+    void PointerMove(int pointerId, const Vector2& position);
+    void PointerUp(int pointerId, const Vector2& position, bool canceled = false);
+
+    // The frame's presses and releases: the touches when there are any, otherwise mouse button 0.
+    void Process(const InputSystem& input);
+
+    // A selectable that is going away (called by Selectable).
+    void Forget(const Selectable& selectable);
+
+    static constexpr int MousePointer = -1;
+
+  private:
+    struct Press {
+        Selectable* control = nullptr;
+        Vector2 position{0.0f};
+    };
+
+    std::unordered_map<int, Press> _presses;
+    GameObject* _selected = nullptr;
+};
+
+}  // namespace volley
