@@ -6,6 +6,7 @@ void RegisterGameComponents() {
     RegisterBoardComponents();
     RegisterSessionComponents();
     RegisterBallComponents();
+    RegisterScreenComponents();
     RegisterFxComponents();
 }
 

@@ -8,6 +8,7 @@ void RegisterGameComponents();
 void RegisterBoardComponents();
 void RegisterSessionComponents();
 void RegisterBallComponents();
+void RegisterScreenComponents();
 void RegisterFxComponents();
 
 }  // namespace volley

@@ -1,20 +1,48 @@
 #pragma once
 // The ball launcher: keeps one ball waiting at the launch point, turns touch movement into an aim
-// direction, launches a volley on release and counts the balls back.
+// direction, launches a volley on release and counts the balls back. Its object is the launch point and
+// the container of every ball of its pool.
+//
+// States: aiming (a ball waits, no volley is being launched), launching (_shootJob set: touch movement
+// is ignored and a release only clears the preview; returns are counted but raise nothing), in flight
+// (no waiting ball, no routine). The return that brings the count back to the ball count, outside a
+// launch, raises AllBallsRetunedEvent; the session then moves the launcher and calls SpawnBall.
+//
+// While enabled it listens to TouchInput's moving and ended events (the index is ignored) and to
+// Ball::BallReturnedEvent. A release before any aim direction exists launches nothing: the waiting ball
+// stays and only the preview is cleared.
+#include <memory>
 #include <optional>
 
+#include "game/balls/ball.h"
+#include "game/pool/pool_mono.h"
 #include "platform/core/event.h"
+#include "platform/core/layer_mask.h"
+#include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
 
 namespace volley {
 
+class Camera;
 class GameProgress;
+class TrajectoryRenderer;
 
 class BallsSpawner : public Component {
   public:
+    static constexpr float AimRayDistance = 100.0f;
+    static constexpr float MinAimDepth = 0.05f;
+    static constexpr float MaxAimDepth = 25.0f;
+
     BallsSpawner() = default;
-    BallsSpawner(const BallsSpawner& other) : Component(other) {}
+    // Clones copy the designer-set fields; the pool and the state belong to one launcher.
+    BallsSpawner(const BallsSpawner& other)
+        : Component(other),
+          _ballTemplate(other._ballTemplate),
+          _poolSize(other._poolSize),
+          _trajectoryRenderer(other._trajectoryRenderer),
+          _touchLayerMask(other._touchLayerMask),
+          _deltaTimeSpawn(other._deltaTimeSpawn) {}
 
     // When a ball returns, no volley is being launched, and every ball of the volley is back.
     static inline Event<> AllBallsRetunedEvent;
@@ -22,14 +50,57 @@ class BallsSpawner : public Component {
     Event<> ShotOffAllBallsEvent;
 
     void Init(GameProgress* gameProgress) { _gameProgress = gameProgress; }
+    // A ball from the pool, placed at the launcher's world position and activated, becomes the waiting
+    // ball.
     void SpawnBall();
+    // Deactivates the waiting ball, if any (which frees it for the pool).
     void DespawnBall();
     void StartNewGame();
+    // Aims from the waiting ball at the touch surface under the screen point and redraws the preview.
+    // A ray that misses the touch surface keeps the previous direction.
+    void SetDirection(const Vector2& touchPosition);
+    // Launches one volley: the waiting ball at once, then a fresh one every _deltaTimeSpawn seconds of
+    // scaled time until the ball count is reached; then ShotOffAllBallsEvent.
+    Routine Shooting();
+
+    Ball* currentBall() const { return _currentBall; }
+    const Vector3& shootDirection() const { return _shootDirection; }
+    bool IsShooting() const { return _shootJob.has_value(); }
+    int ballCountCurrent() const { return _ballCountCurrent; }
+    PoolMono<Ball>* pool() const { return _pool.get(); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
     template <class Self>
-    static void Reflect(TypeBuilder<Self>&) {}
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Field("_ballTemplate", &BallsSpawner::_ballTemplate)
+            .Field("_poolSize", &BallsSpawner::_poolSize)
+            .Field("_trajectoryRenderer", &BallsSpawner::_trajectoryRenderer)
+            .Field("_touchLayerMask", &BallsSpawner::_touchLayerMask)
+            .Field("_deltaTimeSpawn", &BallsSpawner::_deltaTimeSpawn)
+            .Method("StartNewGame", &BallsSpawner::StartNewGame);
+    }
 
   private:
+    void OnInputMoving(Vector2 position, int index);
+    void OnInputEnded(Vector2 position, int index);
+    void OnBallReturned();
+    int BallsCount() const;
+    Camera& MainCamera();
+
+    Ball* _ballTemplate = nullptr;
+    int _poolSize = 30;
+    TrajectoryRenderer* _trajectoryRenderer = nullptr;
+    LayerMask _touchLayerMask;
+    float _deltaTimeSpawn = 0.3f;
+    Camera* _camera = nullptr;
+    std::unique_ptr<PoolMono<Ball>> _pool;
+    Ball* _currentBall = nullptr;
+    Vector3 _shootDirection{0.0f};
+    std::optional<Coroutine> _shootJob;
+    int _ballCountCurrent = 0;
     GameProgress* _gameProgress = nullptr;
 };
 

@@ -1,0 +1,54 @@
+#include "game/balls/ball.h"
+
+#include "game/balls/raycast_mover.h"
+#include "game/board/finish_zone.h"
+#include "game/board/i_damageable.h"
+#include "game/session/ui_viewer_game.h"
+#include "platform/core/assert.h"
+#include "platform/physics/components/collider.h"
+#include "platform/physics/components/physics_scene.h"
+#include "platform/scene/game_object.h"
+
+namespace volley {
+
+void Ball::Awake() {
+    _mover = GetComponent<RaycastMover>();
+    VOLLEY_ASSERT(_mover != nullptr, Describe() + " needs a RaycastMover on its object");
+}
+
+void Ball::OnEnable() {
+    UIViewerGame::ReturningToFinishEvent.Subscribe(this, &Ball::ReturningToFinish);
+}
+
+void Ball::OnDisable() {
+    UIViewerGame::ReturningToFinishEvent.Unsubscribe(this, &Ball::ReturningToFinish);
+}
+
+void Ball::Shoot(const Vector3& direction) {
+    _mover->Shoot(direction);
+}
+
+void Ball::ReturningToFinish() {
+    if (!gameObject()->activeInHierarchy()) {
+        return;
+    }
+    gameObject()->SetActive(false);
+    BallReturnedEvent.Raise();
+}
+
+void Ball::OnCollisionEnter(const Collision& collision) {
+    if (collision.gameObject == nullptr) {
+        return;
+    }
+    if (auto* damageable = collision.gameObject->GetComponent<IDamageable>()) {
+        damageable->TakeDamage(_power);
+    }
+}
+
+void Ball::OnTriggerEnter(Collider* other) {
+    if (other != nullptr && other->GetComponent<FinishZone>() != nullptr) {
+        ReturningToFinish();
+    }
+}
+
+}  // namespace volley

@@ -1,0 +1,59 @@
+#pragma once
+// Moves a ball without physics velocities: it knows the point where it will next touch an obstacle
+// (found by a sphere cast), runs there at a constant speed in scaled time every frame, re-casts at
+// every physics step once it is within about 0.707 units of that point, and reflects its direction when
+// the cast says it is touching. Only obstacles on physics layer 10 stop and reflect a ball.
+//
+// A bounce therefore takes: arrive at the point (0.005 short of contact), one physics step that finds
+// the obstacle within 0.01 and reflects, the next step that casts along the new direction. Because the
+// re-cast repeats while the ball is close, an obstacle that vanished on the way is noticed and the ball
+// carries on to whatever lies beyond. Disabling (the ball's object deactivated) stops the motion; the
+// point and the direction are kept until the next Shoot.
+#include "platform/core/layer_mask.h"
+#include "platform/core/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/component_registry.h"
+
+namespace volley {
+
+class RaycastMover : public Component {
+  public:
+    static constexpr float CastRadius = 0.3f;
+    static constexpr float CastDistance = 50.0f;
+    // The collision point lies this far short of where the cast sphere would touch.
+    static constexpr float Gap = 0.005f;
+    // A cast at most this long means the ball stands at its obstacle.
+    static constexpr float TouchingDistance = 0.01f;
+    // Squared distance to the collision point below which every physics step re-casts.
+    static constexpr float RecastSqrDistance = 0.5f;
+    static constexpr LayerMask ObstacleMask{1u << 10};
+
+    // Stores (direction.x, 0, direction.z) as the travel direction, casts along the direction as given
+    // and starts moving.
+    void Shoot(const Vector3& direction);
+    // One sphere cast from the ball along `direction`; a hit renews the collision point, and a hit at
+    // touching distance reflects the travel direction (y cleared, not normalised). A miss changes nothing.
+    void CheckCollision(const Vector3& direction);
+
+    bool canMove() const { return _canMove; }
+    const Vector3& moveDirection() const { return _moveDirection; }
+    const Vector3& collisionPoint() const { return _collisionPoint; }
+    int speed() const { return _speed; }
+
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDisable() override;
+
+    template <class Self>
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Field("_speed", &RaycastMover::_speed);
+    }
+
+  private:
+    int _speed = 20;
+    bool _canMove = false;
+    Vector3 _moveDirection{0.0f};
+    Vector3 _collisionPoint{0.0f};
+};
+
+}  // namespace volley
