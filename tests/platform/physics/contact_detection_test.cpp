@@ -1,0 +1,181 @@
+// Contact detection: pairs begin once, again only after separating; kinds, rigid-body and layer rules,
+// and a fixed order of events.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/shape_geometry.h"
+
+namespace volley {
+namespace {
+
+constexpr int kBallLayer = 8;
+constexpr int kWallLayer = 10;
+
+class ContactDetectionTest : public ::testing::Test {
+  protected:
+    ColliderHandle AddBall(const Vector3& position, int layer = kBallLayer, bool rigid = true) {
+        ColliderDesc desc;
+        desc.shape = ColliderShape::Sphere(0.3f);
+        desc.pose = {position, 0.0f};
+        desc.layer = layer;
+        desc.hasRigidBody = rigid;
+        return _world.Add(desc);
+    }
+
+    ColliderHandle AddBlock(const Vector3& position, bool trigger = false, bool rigid = false) {
+        ColliderDesc desc;
+        desc.shape = ColliderShape::Box({0.45f, 0.5f, 0.45f});
+        desc.pose = {position, 0.0f};
+        desc.layer = kWallLayer;
+        desc.isTrigger = trigger;
+        desc.hasRigidBody = rigid;
+        return _world.Add(desc);
+    }
+
+    std::vector<ContactEvent> Step() {
+        std::vector<ContactEvent> events;
+        _world.DetectContacts(events);
+        return events;
+    }
+
+    void MoveTo(ColliderHandle handle, const Vector3& position) { _world.SetPose(handle, {position, 0.0f}); }
+
+    PhysicsWorld _world;
+};
+
+TEST_F(ContactDetectionTest, PairStartsOnceAndAgainOnlyAfterSeparating) {
+    const ColliderHandle block = AddBlock({3, 0, 5});
+    const ColliderHandle ball = AddBall({1, 0, 5});
+    EXPECT_TRUE(Step().empty());
+    MoveTo(ball, {2.3f, 0, 5});  // 0.25 from the face: overlapping
+    std::vector<ContactEvent> events = Step();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, ContactKind::ContactStart);
+    EXPECT_EQ(events[0].a, block);
+    EXPECT_EQ(events[0].b, ball);
+    MoveTo(ball, {2.4f, 0, 5});
+    EXPECT_TRUE(Step().empty()) << "still overlapping";
+    MoveTo(ball, {2.24f, 0, 5});  // the ball stands 0.01 clear
+    EXPECT_TRUE(Step().empty());
+    MoveTo(ball, {2.26f, 0, 5});
+    EXPECT_EQ(Step().size(), 1u) << "touching again after a separation";
+    _world.SetEnabled(block, false);
+    EXPECT_TRUE(Step().empty());
+    _world.SetEnabled(block, true);
+    EXPECT_EQ(Step().size(), 1u) << "a disabled collider separates its pairs";
+    _world.Remove(block);
+    EXPECT_TRUE(Step().empty());
+}
+
+TEST_F(ContactDetectionTest, KindRigidBodyAndLayerRules) {
+    const ColliderHandle solid = AddBlock({0, 0, 0});
+    const ColliderHandle trigger = AddBlock({0, 0, 3}, true);
+    const ColliderHandle staticBall = AddBall({0.6f, 0, 0}, kBallLayer, false);
+    ColliderHandle ballA = AddBall({0, 0, 2.5f});
+    ColliderHandle ballB = AddBall({0, 0, 2.8f});
+    std::vector<ContactEvent> events = Step();
+    // The static ball touches the block but neither has a rigid body; the two balls touch each other.
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].a, trigger);
+    EXPECT_EQ(events[0].b, ballA);
+    EXPECT_EQ(events[0].kind, ContactKind::TriggerEnter);
+    EXPECT_EQ(events[1].b, ballB);
+    EXPECT_EQ(events[2].a, ballA);
+    EXPECT_EQ(events[2].b, ballB);
+    EXPECT_EQ(events[2].kind, ContactKind::ContactStart);
+
+    _world.SetRigidBody(staticBall, true);
+    events = Step();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].a, solid);
+    EXPECT_EQ(events[0].b, staticBall);
+
+    // Balls on a layer that ignores itself do not meet each other; they still meet the walls' layer.
+    _world.IgnoreLayerCollision(kBallLayer, kBallLayer);
+    EXPECT_TRUE(_world.GetIgnoreLayerCollision(kBallLayer, kBallLayer));
+    _world.Remove(ballA);
+    _world.Remove(ballB);
+    ballA = AddBall({0, 0, 2.5f});
+    ballB = AddBall({0, 0, 2.8f});
+    events = Step();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].b, ballA);
+    EXPECT_EQ(events[1].b, ballB);
+    _world.IgnoreLayerCollision(kWallLayer, kBallLayer);
+    EXPECT_TRUE(_world.GetIgnoreLayerCollision(kBallLayer, kWallLayer)) << "symmetric";
+    _world.Remove(ballA);
+    ballA = AddBall({0, 0, 2.5f});
+    EXPECT_TRUE(Step().empty());
+}
+
+TEST_F(ContactDetectionTest, EventsComeInCreationOrderWhateverTheSlots) {
+    const ColliderHandle spare = AddBlock({9, 0, 9});
+    const ColliderHandle blockA = AddBlock({0, 0, 0}, false, true);
+    const ColliderHandle blockB = AddBlock({5, 0, 0});
+    _world.Remove(spare);
+    const ColliderHandle ball1 = AddBall({5, 0, 0.6f});  // reuses the first slot
+    const ColliderHandle ball2 = AddBall({0, 0, 0.6f});
+    const ColliderHandle ball3 = AddBall({5, 0, -0.6f});
+    ColliderDesc far;
+    far.shape = ColliderShape::Box({1, 1, 1});
+    far.pose = {{300, 0, 0}, 0};
+    far.isTrigger = true;
+    const ColliderHandle farTrigger = _world.Add(far);  // outside the grid
+    const ColliderHandle ball4 = AddBall({300.5f, 0, 0});
+    const ColliderHandle ball5 = AddBall({0.6f, 0, 0});
+    const std::vector<ContactEvent> events = Step();
+    const std::vector<std::pair<ColliderHandle, ColliderHandle>> expected = {
+        {blockA, ball2}, {blockA, ball5}, {blockB, ball1}, {blockB, ball3}, {farTrigger, ball4}};
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].a, expected[i].first) << i;
+        EXPECT_EQ(events[i].b, expected[i].second) << i;
+    }
+    EXPECT_EQ(events[4].kind, ContactKind::TriggerEnter);
+}
+
+TEST(ShapeOverlapTest, VerticalShapesOverlapExactly) {
+    using physics_detail::MakeWorldShape;
+    struct Case {
+        const char* name;
+        ColliderShape a;
+        ColliderPose poseA;
+        ColliderShape b;
+        ColliderPose poseB;
+        bool overlaps;
+    };
+    const ColliderShape box = ColliderShape::Box({0.5f, 0.5f, 0.5f});
+    const ColliderShape triangle = ColliderShape::Prism({-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, 0.5f);
+    const ColliderShape cylinder = ColliderShape::Cylinder(0.5f, 0.5f);
+    const Case cases[] = {
+        {"boxes touching", box, {{0, 0, 0}, 0}, box, {{1, 0, 0}, 0}, true},
+        {"boxes apart", box, {{0, 0, 0}, 0}, box, {{1.01f, 0, 0}, 0}, false},
+        {"box turned 45 reaches further", box, {{0, 0, 0}, 45}, box, {{1.2f, 0, 0}, 0}, true},
+        {"boxes apart in height", box, {{0, 0, 0}, 0}, box, {{0, 1.01f, 0}, 0}, false},
+        {"triangle's cut side", triangle, {{0, 0, 0}, 0}, box, {{0.9f, 0, 0.9f}, 0}, false},
+        {"triangle's cut side turned", triangle, {{0, 0, 0}, 180}, box, {{0.9f, 0, 0.9f}, 0}, true},
+        {"cylinder off a box corner", cylinder, {{0, 0, 0}, 0}, box, {{0.9f, 0, 0.9f}, 0}, false},
+        {"cylinder on a box face", cylinder, {{0, 0, 0}, 0}, box, {{0.95f, 0, 0.2f}, 0}, true},
+        {"cylinders", cylinder, {{0, 0, 0}, 0}, cylinder, {{0.7f, 0, 0.7f}, 0}, true},
+        {"cylinders apart", cylinder, {{0, 0, 0}, 0}, cylinder, {{0.71f, 0, 0.71f}, 0}, false},
+        {"cylinder on a triangle's hypotenuse",
+         cylinder,
+         {{0.6f, 0, 0.6f}, 0},
+         triangle,
+         {{0, 0, 0}, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(physics_detail::Overlaps(MakeWorldShape(c.a, c.poseA), MakeWorldShape(c.b, c.poseB)),
+                  c.overlaps)
+            << c.name;
+        EXPECT_EQ(physics_detail::Overlaps(MakeWorldShape(c.b, c.poseB), MakeWorldShape(c.a, c.poseA)),
+                  c.overlaps)
+            << c.name << " (swapped)";
+    }
+}
+
+}  // namespace
+}  // namespace volley
