@@ -57,6 +57,14 @@ class Event {
         Add(std::move(entry));
         return SubscriptionToken{entry.token};
     }
+    // Any other callable, lambdas without captures included (which would otherwise be ambiguous between
+    // the function-pointer and the std::function overloads).
+    template <class F>
+    requires(std::is_invocable_v<F&, Args...> && !std::is_pointer_v<std::decay_t<F>> &&
+             !std::is_same_v<std::decay_t<F>, std::function<void(Args...)>>) SubscriptionToken
+        Subscribe(F&& callable) {
+        return Subscribe(std::function<void(Args...)>(std::forward<F>(callable)));
+    }
     void Unsubscribe(SubscriptionToken token) {
         Entry probe;
         probe.token = token.id;

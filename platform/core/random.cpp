@@ -1,5 +1,6 @@
 #include "platform/core/random.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace volley {
@@ -71,7 +72,10 @@ int RandomGenerator::Next(int minInclusive, int maxExclusive) {
 float RandomGenerator::NextFloat(float min, float max) {
     // 24 random bits over 2^24 - 1 steps reach both ends exactly.
     const float t = static_cast<float>(NextUInt() >> 8) / 16777215.0f;
-    return min + (max - min) * t;
+    // min + (max - min) * t rounds past the ends of most ranges; this form is exact at t = 0 and t = 1,
+    // and the clamp keeps rounding in between inside the range.
+    const float value = min * (1.0f - t) + max * t;
+    return std::clamp(value, std::min(min, max), std::max(min, max));
 }
 
 namespace Random {

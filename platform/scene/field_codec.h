@@ -7,6 +7,8 @@
 // "" for the object itself, ".." for its parent). A reference to a component names the object that
 // carries it; the first component of the field's type (interfaces included) is taken.
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -55,6 +57,12 @@ struct FieldCodec<int> {
     static void Read(int& value, const Json& json, ReferenceResolver&) {
         if (!json.is_number_integer()) {
             throw FieldError("expected an integer, found " + json.dump());
+        }
+        // get<int>() would wrap a larger number silently.
+        if (json.is_number_unsigned()
+                ? json.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)
+                : json.get<std::int64_t>() < INT_MIN || json.get<std::int64_t>() > INT_MAX) {
+            throw FieldError("integer out of range: " + json.dump());
         }
         value = json.get<int>();
     }

@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/assert.h"
 #include "platform/scene/scene.h"
 
 namespace volley {
@@ -35,6 +36,14 @@ void GameObject::SetParent(GameObject* parent) {
     if (parent == _parent) {
         return;
     }
+    VOLLEY_ASSERT(
+        parent == nullptr || parent->_template == _template,
+        "cannot move " + Path() + " under " + parent->Path() + ": scene objects and templates do not mix");
+    for (const GameObject* ancestor = parent; ancestor != nullptr; ancestor = ancestor->_parent) {
+        VOLLEY_ASSERT(ancestor != this,
+                      "cannot move " + Path() + " under its own descendant " + parent->Path());
+    }
+    GameObject* const previous = _parent;
     if (_parent != nullptr) {
         std::erase(_parent->_children, this);
     }
@@ -44,7 +53,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
     MarkTransformDirty();
     if (_scene != nullptr && !_template) {
-        _scene->OnActiveChanged(*this);
+        _scene->OnParentChanged(*this, previous);
     }
 }
 

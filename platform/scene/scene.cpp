@@ -246,6 +246,12 @@ void Scene::OnActiveChanged(GameObject& object) {
     }
     std::vector<GameObject*> changed;
     object.RefreshActiveInHierarchy(object._parent == nullptr || object._parent->_activeInHierarchy, changed);
+    if (changed.empty()) {
+        // The hierarchy flags did not change, but a cascade that is still running (this call comes from a
+        // callback inside it) may not have reached this tree's components yet: bring them up to date now,
+        // so that activation takes effect inside the call here too.
+        CollectTree(object, changed);
+    }
     for (GameObject* affected : changed) {
         for (std::size_t c = 0; c < affected->_components.size(); ++c) {
             Component& component = *affected->_components[c];
@@ -255,6 +261,16 @@ void Scene::OnActiveChanged(GameObject& object) {
             }
         }
     }
+}
+
+void Scene::OnParentChanged(GameObject& object, GameObject* previousParent) {
+    if (previousParent == nullptr) {
+        std::erase(_roots, &object);
+    }
+    if (object._parent == nullptr) {
+        _roots.push_back(&object);
+    }
+    OnActiveChanged(object);
 }
 
 void Scene::OnComponentEnabledChanged(Component& component) {
@@ -328,6 +344,9 @@ void Scene::AfterFixedStep() {
 
 void Scene::RunUpdate() {
     RunList(Component::UpdateList, &Component::Update);
+    for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
+        _serviceOrder[i]->AfterUpdate();
+    }
 }
 
 void Scene::RunRoutines() {

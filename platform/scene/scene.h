@@ -110,6 +110,8 @@ class Scene {
 
     // Called by GameObject and Component.
     void OnActiveChanged(GameObject& object);
+    // Keeps the list of roots in step with SetParent, then refreshes activation.
+    void OnParentChanged(GameObject& object, GameObject* previousParent);
     void OnComponentEnabledChanged(Component& component);
     void OnComponentAttached(Component& component);
     void QueueMoved(GameObject& object);
