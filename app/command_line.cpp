@@ -17,7 +17,9 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     RunOptions options;
     app.add_flag("--headless", options.headless, "Run without a window (no drawing, scripted input)");
     std::uint64_t seed = 0;
-    auto* seedOption = app.add_option("--seed", seed, "Seed every random source, for a replayable run");
+    // CLI11 reads "-3" into an unsigned seed as 2^64 - 3; a negative seed is refused instead.
+    auto* seedOption = app.add_option("--seed", seed, "Seed every random source, for a replayable run")
+                           ->check(CLI::NonNegativeNumber);
     std::string dataDir, configDir;
     auto* dataOption =
         app.add_option("--data-dir", dataDir, "Persistent data folder (save, logs, analytics)");
