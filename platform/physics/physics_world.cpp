@@ -364,6 +364,7 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
         }
     } else {
         const int step = da > 0.0 ? 1 : -1;
+        const double inverseDa = 1.0 / da;
         int ka = ClampedCell(step > 0 ? pa - r : pa + r, na);
         if (step > 0) {
             ka = std::max(ka, 0);
@@ -371,8 +372,8 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
             ka = std::min(ka, na - 1);
         }
         for (; ka >= 0 && ka < na; ka += step) {
-            double t1 = (ka - r - pa) / da;
-            double t2 = (ka + 1 + r - pa) / da;
+            double t1 = (ka - r - pa) * inverseDa;
+            double t2 = (ka + 1 + r - pa) * inverseDa;
             if (t1 > t2) {
                 std::swap(t1, t2);
             }

@@ -327,8 +327,16 @@ void SweepAgainstTorus(const Vec3& o, const Vec3& d, const Vec3& centre, double 
 }
 
 void SweepVertical(const WorldShape& w, const Vec3& o, const Vec3& d, double r, Best& best) {
+    // While the centre stays within the shape's height, only the sides and vertical edges can be touched
+    // (the flat casts of the balls): caps, rims and corners are skipped.
+    const double reach = best.Reach();
+    const bool withinHeight = std::isfinite(reach) && std::min(o.y, o.y + reach * d.y) >= w.yMin &&
+                              std::max(o.y, o.y + reach * d.y) <= w.yMax;
     // Caps pushed out by r.
     for (const double sign : {1.0, -1.0}) {
+        if (withinHeight) {
+            break;
+        }
         const double capY = sign > 0.0 ? w.yMax + r : w.yMin - r;
         if (d.y * sign >= 0.0) {
             continue;
@@ -349,7 +357,7 @@ void SweepVertical(const WorldShape& w, const Vec3& o, const Vec3& d, double r, 
     const Vec3 up(0.0, 1.0, 0.0);
     if (w.type == ShapeType::Cylinder) {
         SweepAgainstTube(o, d, Vec3(w.centre.x, w.yMin, w.centre.z), up, height, w.radius + r, best);
-        if (r > 0.0) {
+        if (r > 0.0 && !withinHeight) {
             SweepAgainstTorus(o, d, Vec3(w.centre.x, w.yMax, w.centre.z), w.radius, r, best);
             SweepAgainstTorus(o, d, Vec3(w.centre.x, w.yMin, w.centre.z), w.radius, r, best);
         }
@@ -382,6 +390,9 @@ void SweepVertical(const WorldShape& w, const Vec3& o, const Vec3& d, double r, 
         const Vec2 v = w.vertices[i];
         const Vec2 along = Vec2(-w.normals[i].y, w.normals[i].x);
         SweepAgainstTube(o, d, Vec3(v.x, w.yMin, v.y), up, height, r, best);
+        if (withinHeight) {
+            continue;
+        }
         for (const double y : {w.yMin, w.yMax}) {
             SweepAgainstTube(o, d, Vec3(v.x, y, v.y), Vec3(along.x, 0.0, along.y), w.edgeLengths[i], r, best);
             SweepAgainstBall(o, d, Vec3(v.x, y, v.y), r, best);
@@ -526,6 +537,29 @@ bool Overlaps(const WorldShape& a, const WorldShape& b) {
 
 SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3& direction, double radius,
                         double maxDistance, SweepHit& hit) {
+    // The path must cross the bounds grown by the radius; most candidates of a cast fail this cheaply.
+    double enter = 0.0;
+    double leave = maxDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double low = shape.bounds.min[axis] - radius - kTouchTolerance;
+        const double high = shape.bounds.max[axis] + radius + kTouchTolerance;
+        if (std::abs(direction[axis]) < 1e-15) {
+            if (origin[axis] < low || origin[axis] > high) {
+                return SweepResult::Miss;
+            }
+            continue;
+        }
+        double t1 = (low - origin[axis]) / direction[axis];
+        double t2 = (high - origin[axis]) / direction[axis];
+        if (t1 > t2) {
+            std::swap(t1, t2);
+        }
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave) {
+            return SweepResult::Miss;
+        }
+    }
     const PointDistance start = DistanceToPoint(shape, origin);
     const double gap = start.distance - radius;
     if (gap < -kTouchTolerance) {
