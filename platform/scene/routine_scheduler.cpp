@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/scene/time.h"
 
@@ -48,6 +49,10 @@ bool RoutineScheduler::Resume(Entry& entry) {
     if (entry.handle.promise().failure) {
         try {
             std::rethrow_exception(entry.handle.promise().failure);
+        } catch (const AssertionFailure&) {
+            // As in every other callback: tests turn assertions into exceptions and expect to see them.
+            Finish(entry);
+            throw;
         } catch (const std::exception& error) {
             Debug::LogException(error.what());
         } catch (...) {

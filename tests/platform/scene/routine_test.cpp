@@ -67,6 +67,10 @@ class RoutineHost : public Component {
         co_await NextFrame{};
         ++ticks;
     }
+    Routine Asserts() {
+        co_await NextFrame{};
+        VOLLEY_ASSERT(ticks > 0, "the routine of " + Describe() + " ran before its first tick");
+    }
     Routine Throws() {
         co_await NextFrame{};
         throw std::runtime_error("routine failed");
@@ -258,6 +262,12 @@ TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {
     EngineLog::UnsubscribeThreaded(id);
     EngineLog::SetConsoleLevel(LogType::Warning);
     EXPECT_NE(logged.find("routine failed"), std::string::npos);
+    EXPECT_EQ(scene().routines().RunningCount(), 0u);
+}
+
+TEST_F(RoutineTest, AnAssertionInARoutineReachesTheTest) {
+    host->StartCoroutine(host->Asserts());
+    EXPECT_THROW(Step(kFrame), AssertionFailure);
     EXPECT_EQ(scene().routines().RunningCount(), 0u);
 }
 
