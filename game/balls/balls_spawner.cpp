@@ -44,6 +44,14 @@ Camera& BallsSpawner::MainCamera() {
     return *_camera;
 }
 
+bool BallsSpawner::HasWaitingBall() {
+    // The back-to-finish button returns the waiting ball too; it is then back in the pool.
+    if (_currentBall != nullptr && !_currentBall->gameObject()->activeSelf()) {
+        _currentBall = nullptr;
+    }
+    return _currentBall != nullptr;
+}
+
 void BallsSpawner::SpawnBall() {
     _currentBall = _pool->Spawn(gameObject()->position(), true);
 }
@@ -62,7 +70,7 @@ void BallsSpawner::StartNewGame() {
 }
 
 void BallsSpawner::SetDirection(const Vector2& touchPosition) {
-    if (_currentBall == nullptr) {
+    if (!HasWaitingBall()) {
         return;
     }
     const Ray ray = MainCamera().ScreenPointToRay(touchPosition);
@@ -77,7 +85,7 @@ void BallsSpawner::SetDirection(const Vector2& touchPosition) {
 }
 
 void BallsSpawner::OnInputMoving(Vector2 position, int /*index*/) {
-    if (_currentBall == nullptr || _shootJob.has_value()) {
+    if (!HasWaitingBall() || _shootJob.has_value()) {
         return;
     }
     SetDirection(position);
@@ -85,7 +93,7 @@ void BallsSpawner::OnInputMoving(Vector2 position, int /*index*/) {
 
 void BallsSpawner::OnInputEnded(Vector2 /*position*/, int /*index*/) {
     _trajectoryRenderer->ClearPoints();
-    if (_currentBall == nullptr || _shootJob.has_value()) {
+    if (!HasWaitingBall() || _shootJob.has_value()) {
         return;
     }
     // Nothing was aimed yet in this scene: a zero direction gives the balls no path.

@@ -10,7 +10,8 @@
 //
 // While enabled it listens to TouchInput's moving and ended events (the index is ignored) and to
 // Ball::BallReturnedEvent. A release before any aim direction exists launches nothing: the waiting ball
-// stays and only the preview is cleared.
+// stays and only the preview is cleared. A waiting ball that returned (a click of the back-to-finish
+// button while it waits) is counted like any return and no longer counts as waiting.
 #include <memory>
 #include <optional>
 
@@ -89,6 +90,8 @@ class BallsSpawner : public Component {
     void OnBallReturned();
     int BallsCount() const;
     Camera& MainCamera();
+    // A waiting ball that returned (the back-to-finish button answers it too) no longer waits.
+    bool HasWaitingBall();
 
     Ball* _ballTemplate = nullptr;
     int _poolSize = 30;

@@ -12,7 +12,7 @@ void RaycastMover::Shoot(const Vector3& direction) {
     _canMove = true;
 }
 
-void RaycastMover::CheckCollision(const Vector3& direction) {
+void RaycastMover::CheckCollision(Vector3 direction) {
     const Vector3 position = gameObject()->position();
     RaycastHit hit;
     if (!Physics::SphereCast(position, CastRadius, direction, hit, CastDistance, ObstacleMask)) {

@@ -33,7 +33,8 @@ class RaycastMover : public Component {
     void Shoot(const Vector3& direction);
     // One sphere cast from the ball along `direction`; a hit renews the collision point, and a hit at
     // touching distance reflects the travel direction (y cleared, not normalised). A miss changes nothing.
-    void CheckCollision(const Vector3& direction);
+    // Taken by value: the physics step passes the travel direction itself.
+    void CheckCollision(Vector3 direction);
 
     bool canMove() const { return _canMove; }
     const Vector3& moveDirection() const { return _moveDirection; }

@@ -13,13 +13,14 @@ void TrajectoryRenderer::Awake() {
     VOLLEY_ASSERT(_ballTarget != nullptr, Describe() + " has no _ballTarget");
 }
 
-Vector3 TrajectoryRenderer::GetNextPoint(const Vector3& startPoint, const Vector3& direction) {
+Vector3 TrajectoryRenderer::GetNextPoint(Vector3 startPoint, Vector3 direction) {
     RaycastHit hit;
     if (!Physics::SphereCast(startPoint, CastRadius, direction, hit, CastDistance, _layerMask)) {
         return Vector3(0.0f);
     }
+    const Vector3 point = startPoint + direction * (hit.distance - Gap);
     _nextDirection = math::Reflect(direction, hit.normal);
-    return startPoint + direction * (hit.distance - Gap);
+    return point;
 }
 
 void TrajectoryRenderer::DrawTrajectory(const Vector3& startPoint, const Vector3& direction) {

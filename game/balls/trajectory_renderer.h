@@ -28,7 +28,8 @@ class TrajectoryRenderer : public Component {
     void DrawTrajectory(const Vector3& startPoint, const Vector3& direction);
     // One cast: the point 0.005 short of the contact, and the reflected direction (all three components
     // kept) stored for the next segment. A miss returns the world origin and keeps the stored direction.
-    Vector3 GetNextPoint(const Vector3& startPoint, const Vector3& direction);
+    // Taken by value: DrawTrajectory passes the stored direction itself.
+    Vector3 GetNextPoint(Vector3 startPoint, Vector3 direction);
     // No points, marker hidden.
     void ClearPoints();
 

@@ -308,5 +308,28 @@ TEST_F(LauncherTest, ANewGameReplacesTheWaitingBallAtTheLaunchersCurrentPlace) {
     EXPECT_FALSE(spawner->IsShooting());
 }
 
+// The button is meant to be shown only while balls fly; a scene that shows it while a ball waits gets
+// that ball back, counted as a return, and nothing waits any more until the next ball is placed.
+TEST_F(LauncherTest, AWaitingBallRecalledByTheButtonNoLongerWaits) {
+    Load(1);
+    RaiseCounter<> allBack(BallsSpawner::AllBallsRetunedEvent);
+    Ball* waiting = spawner->currentBall();
+    UIViewerGame::ReturningToFinishEvent.Raise();
+    EXPECT_FALSE(waiting->gameObject()->activeSelf());
+    EXPECT_EQ(allBack.count, 1) << "counted like the return of a volley";
+
+    Aim(3, 10);
+    Release();
+    EXPECT_EQ(spawner->currentBall(), nullptr);
+    EXPECT_FALSE(spawner->IsShooting());
+    EXPECT_TRUE(Flying().empty());
+    EXPECT_EQ(PreviewPoints(), 0);
+
+    spawner->SpawnBall();
+    Aim(3, 10);
+    Release();
+    EXPECT_EQ(Flying().size(), 1u);
+}
+
 }  // namespace
 }  // namespace volley
