@@ -2,6 +2,7 @@
 
 #include "diagnostics/logger.h"
 #include "game/register_game_components.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/components/physics_scene.h"
 #include "platform/register_platform_components.h"
 #include "platform/scene/scene_loader.h"
@@ -14,10 +15,14 @@ void RegisterAllComponents() {
     RegisterGameComponents();
 }
 
-std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath) {
+std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath, InputBackend* input) {
     RegisterAllComponents();
     auto engine = std::make_unique<Engine>([scenePath] { return LoadSceneFile(scenePath); });
-    engine->AddSceneHook([](Scene& scene) { scene.AddService(std::make_unique<PhysicsScene>()); });
+    engine->AddSceneHook([input](Scene& scene) {
+        // Input first: the frame polls it before anything else runs.
+        AttachInput(scene, input);
+        scene.AddService(std::make_unique<PhysicsScene>());
+    });
     return engine;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the game together: registers every component type, and builds an engine whose scenes come from
-// the scene description file with the headless back ends attached.
+// the scene description file with physics, input and the user-interface event system attached.
 #include <memory>
 #include <string>
 
@@ -8,7 +8,11 @@
 
 namespace volley {
 
+class InputBackend;
+
 void RegisterAllComponents();
-std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath);
+// `input` feeds the player's touches and mouse (a scripted back end headless); it must outlive the engine.
+// Without one, no input arrives.
+std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath, InputBackend* input = nullptr);
 
 }  // namespace volley

@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/object_switch.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
@@ -57,6 +58,7 @@ void RegisterPlatformComponents() {
     registry.Register<Text>("Text");
     registry.Register<Canvas>("Canvas");
     registry.Register<Button>("Button");
+    registry.Register<ObjectSwitch>("ObjectSwitch");
     registry.Register<RectTransform>("RectTransform");
     registry.Register<Selectable>("Selectable");
     registry.Register<Slider>("Slider");

@@ -46,7 +46,9 @@ class GameProgress : public Component {
     void Start() override;
 
     template <class Self>
-    static void Reflect(TypeBuilder<Self>&) {}
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Method("OnClickRateUs", &GameProgress::OnClickRateUs);
+    }
 
   private:
     void SetScore(int value);

@@ -1,0 +1,127 @@
+#pragma once
+// Runs the shipped scene headless in a fresh data and config folder, for whole-game scenarios.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "game/balls/balls_spawner.h"
+#include "game/board/items_generator.h"
+#include "game/session/game_logic.h"
+#include "game/session/game_progress.h"
+#include "platform/core/random.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/scene/engine.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/date_time.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/ui_driver.h"
+#include "save/save_game.h"
+
+namespace volley::testing {
+
+class GameHarness {
+  public:
+    explicit GameHarness(std::uint64_t seed = 1) {
+        char pattern[] = "/tmp/volley-game-XXXXXX";
+        _root = mkdtemp(pattern);
+        Application::SetPersistentDataPath(_root + "/data");
+        Application::SetConfigPath(_root + "/config");
+        PlayerPrefs::Reload();
+        SeedAllRandomSources(seed);
+    }
+    ~GameHarness() {
+        _engine.reset();
+        Clock::SetUtcNowOverride({});
+        std::error_code ignored;
+        std::filesystem::remove_all(_root, ignored);
+    }
+
+    // Starts (or restarts, as a new launch) the game on the shipped scene and, as a player would, leaves
+    // the pause panel that a launch shows.
+    Engine& Launch(bool closePausePanel = true) {
+        if (_engine) {
+            _engine->Quit();
+            _engine.reset();
+        }
+        _engine = CreateHeadlessEngine(VOLLEY_SOURCE_DIR "/app/scenes/main.json", &_input);
+        _engine->Start();
+        _engine->Step(1.0 / 60.0);
+        if (closePausePanel) {
+            Click("ResumeButton");
+        }
+        return *_engine;
+    }
+    void Click(std::string_view name) {
+        const UiDriver::Result result = UiDriver::Click(scene(), name);
+        if (!result.ok) {
+            throw std::runtime_error("cannot click " + std::string(name) + ": " + result.message);
+        }
+    }
+    ScriptedInput& input() { return _input; }
+    void Frames(int count, double frameTime = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i) {
+            _engine->Step(frameTime);
+        }
+    }
+    void Seconds(double seconds) { _engine->Run(seconds, 1.0 / 60.0); }
+
+    Engine& engine() { return *_engine; }
+    Scene& scene() { return _engine->scene(); }
+    GameProgress& progress() { return *scene().FindComponent<GameProgress>(); }
+    ItemsGenerator& generator() { return *scene().FindComponent<ItemsGenerator>(); }
+    GameLogic& logic() { return *scene().FindComponent<GameLogic>(); }
+    BallsSpawner& launcher() { return *scene().FindComponent<BallsSpawner>(); }
+
+    std::vector<ItemData> Items() {
+        std::vector<ItemData> items;
+        for (Item* item : generator().GetActiveItemsList()) {
+            items.push_back(item->GetData());
+        }
+        return items;
+    }
+
+    std::string SavePath() const { return _root + "/data/ProgressData@"; }
+    bool SaveExists() const { return std::filesystem::exists(SavePath()); }
+    ProgressData ReadSave() const { return SaveGame::Load("ProgressData@", ProgressData{}, true); }
+    void WriteSave(const ProgressData& record) { SaveGame::Save("ProgressData@", record, true); }
+
+    // Every line of the analytics journal.
+    std::vector<nlohmann::json> Journal() const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream file(_root + "/data/analytics.jsonl");
+        std::string line;
+        while (std::getline(file, line)) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+        return lines;
+    }
+    // The journal as "kind name parameter value" strings, without times.
+    std::vector<std::string> JournalCalls() const {
+        std::vector<std::string> calls;
+        for (const nlohmann::json& line : Journal()) {
+            std::string call = line["kind"].get<std::string>() + " " + line["name"].get<std::string>();
+            if (line.contains("parameter")) {
+                call += " " + line["parameter"].get<std::string>();
+            }
+            if (line.contains("value")) {
+                call += " " + line["value"].get<std::string>();
+            }
+            calls.push_back(call);
+        }
+        return calls;
+    }
+
+    const std::string& root() const { return _root; }
+
+  private:
+    std::string _root;
+    ScriptedInput _input;
+    std::unique_ptr<Engine> _engine;
+};
+
+}  // namespace volley::testing
