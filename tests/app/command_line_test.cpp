@@ -102,7 +102,9 @@ TEST_F(CommandLineTest, DefaultSceneRunsHeadless) {
     ASSERT_EQ(result.status, 0) << result.err;
     const nlohmann::json report = nlohmann::json::parse(result.out);
     EXPECT_EQ(report.at("frames").get<long long>(), 120);
-    EXPECT_EQ(report.at("physicsSteps").get<long long>(), 100);
+    // A launch waits on the pause panel, with game time frozen, until the player starts.
+    EXPECT_EQ(report.at("physicsSteps").get<long long>(), 0);
+    EXPECT_EQ(report.at("round").get<int>(), 1);
 }
 
 TEST_F(CommandLineTest, ReportToAFileAndAnUnwritableReport) {
