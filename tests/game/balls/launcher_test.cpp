@@ -43,6 +43,7 @@ class LauncherTest : public ::testing::Test {
         if (edit) {
             edit(description);
         }
+        game.reset();  // one scene at a time: the old one's camera would still count as main
         game = std::make_unique<HeadlessScene>(description);
         spawner = game->Get<BallsSpawner>("/Launcher");
         progress = game->Get<GameProgress>("/Progress");

@@ -74,6 +74,7 @@ class TouchInputTest : public ::testing::Test {
         Json description = LoadFixture("launcher.json");
         Json* panel = testing::FindObject(description["objects"], "TouchPanel");
         (*panel)["components"][2]["_isTouch"] = isTouch;
+        game.reset();  // one scene at a time: the old one's camera would still count as main
         game = std::make_unique<HeadlessScene>(description);
         game->Frames(1);
     }
