@@ -25,15 +25,27 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         app.add_option("--data-dir", dataDir, "Persistent data folder (save, logs, analytics)");
     auto* configOption = app.add_option("--config-dir", configDir, "Folder of the preference file");
     app.add_option("--scene", options.scene, "Scene description file")->capture_default_str();
-    app.add_option("--seconds", options.seconds, "Real seconds to simulate (0: start, one frame, stop)")
-        ->check(CLI::NonNegativeNumber)
-        ->capture_default_str();
+    double seconds = 0.0;
+    auto* secondsOption =
+        app.add_option("--seconds", seconds, "Real seconds to simulate (0: start, one frame, stop)")
+            ->check(CLI::NonNegativeNumber)
+            ->capture_default_str();
     app.add_option("--frame-time", options.frameTime, "Real seconds per headless frame")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
     std::string report;
     auto* reportOption =
         app.add_option("--report", report, "Write a JSON report of the final state to FILE or -");
+    app.add_flag("--autoplay", options.autoplay,
+                 "Let the built-in player aim, launch and restart after a game over");
+    long long rounds = 0;
+    auto* roundsOption =
+        app.add_option("--rounds", rounds, "Stop after N completed rounds (over new games too)")
+            ->check(CLI::PositiveNumber);
+    std::string inputScript;
+    auto* inputOption = app.add_option("--input", inputScript,
+                                       "Replay a script of timed input: TIME down|move|up screen X Y, "
+                                       "TIME down|move|up world X Z, TIME click NAME");
 
     // `volley save decode FILE` and `volley save encode < JSON > FILE`: looking into save files.
     CLI::App* save = app.add_subcommand("save", "Decode or encode a save file");
@@ -73,6 +85,21 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     }
     if (*reportOption) {
         options.report = report;
+    }
+    if (*roundsOption) {
+        options.rounds = rounds;
+    }
+    if (*inputOption) {
+        options.inputScript = inputScript;
+    }
+    if (*secondsOption) {
+        options.seconds = seconds;
+    }
+    if (*roundsOption) {
+        options.rounds = rounds;
+    }
+    if (*inputOption) {
+        options.inputScript = inputScript;
     }
     return RunHeadless(options, out, err);
 }

@@ -1,23 +1,37 @@
 #include "app/headless_runner.h"
 
+#include <chrono>
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplayer.h"
 #include "app/game_setup.h"
+#include "app/game_view.h"
+#include "app/input_script.h"
 #include "app/report.h"
+#include "app/run_stats.h"
+#include "game/session/game_progress.h"
 #include "platform/core/random.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/time.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/ui_driver.h"
 
 namespace volley {
 namespace {
 
-bool WriteReport(const RunOptions& options, Engine& engine, std::ostream& out, std::ostream& err) {
+// A run asked for rounds but no time stops after this much simulated time, so that it always ends.
+constexpr double RoundsRunLimitSeconds = 24.0 * 3600.0;
+
+bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stats, std::ostream& out,
+                 std::ostream& err) {
     if (!options.report) {
         return true;
     }
-    const std::string text = BuildReport(engine).dump(2) + "\n";
+    const std::string text = BuildReport(engine, stats).dump(2) + "\n";
     if (*options.report == "-") {
         out << text;
         return true;
@@ -30,6 +44,68 @@ bool WriteReport(const RunOptions& options, Engine& engine, std::ostream& out, s
     }
     return true;
 }
+
+// Pointer commands go to the scripted input at their times; world points are projected through the
+// main camera of the scene as it starts. Clicks are carried out by the runner when their time comes.
+void SchedulePointerCommands(const std::vector<InputCommand>& commands, ScriptedInput& input,
+                             std::ostream& err) {
+    Camera* camera = Camera::main();
+    for (const InputCommand& command : commands) {
+        if (command.kind == InputCommand::Kind::Click) {
+            continue;
+        }
+        Vector2 point(static_cast<float>(command.x), static_cast<float>(command.y));
+        if (command.world) {
+            if (camera == nullptr) {
+                err << "volley: line " << command.line << " of the input script needs a camera; skipped\n";
+                continue;
+            }
+            const Vector3 screen = camera->WorldToScreenPoint(
+                Vector3(static_cast<float>(command.x), 0.0f, static_cast<float>(command.y)));
+            point = Vector2(screen.x, screen.y);
+        }
+        const ScriptTime when = ScriptTime::At(command.time);
+        switch (command.kind) {
+            case InputCommand::Kind::Down:
+                input.Press(when, point);
+                break;
+            case InputCommand::Kind::Move:
+                input.Move(when, point);
+                break;
+            case InputCommand::Kind::Up:
+                input.Release(when, point);
+                break;
+            case InputCommand::Kind::Click:
+                break;
+        }
+    }
+}
+
+class ProgressPrinter {
+  public:
+    explicit ProgressPrinter(std::ostream& err) : _err(err), _start(Clock::now()), _last(_start) {}
+
+    void Tick(Engine& engine, const RunStats& stats) {
+        const auto now = Clock::now();
+        if (now - _last < std::chrono::seconds(1)) {
+            return;
+        }
+        _last = now;
+        const double elapsed = std::chrono::duration<double>(now - _start).count();
+        const GameView view = GameView::Of(engine.scene());
+        _err << "volley: " << stats.roundsCompleted << " rounds done";
+        if (view.progress != nullptr) {
+            _err << ", round " << view.progress->Round() << ", balls " << view.progress->BallsCount();
+        }
+        _err << ", " << static_cast<double>(stats.roundsCompleted) / elapsed << " rounds/s\n";
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    std::ostream& _err;
+    Clock::time_point _start;
+    Clock::time_point _last;
+};
 
 }  // namespace
 
@@ -44,19 +120,61 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (options.seed) {
         SeedAllRandomSources(*options.seed);
     }
-    std::unique_ptr<Engine> engine = CreateHeadlessEngine(options.scene);
+    std::vector<InputCommand> script;
+    if (options.inputScript) {
+        try {
+            script = LoadInputScript(*options.inputScript);
+        } catch (const InputScriptError& error) {
+            err << "volley: " << error.what() << "\n";
+            return 2;
+        }
+    }
+    ScriptedInput input;
+    std::unique_ptr<Engine> engine = CreateHeadlessEngine(options.scene, &input);
     try {
         engine->Start();
     } catch (const SceneLoadError& error) {
         err << "volley: " << error.what() << "\n";
         return 2;
     }
-    if (options.seconds <= 0.0) {
-        engine->Step(options.frameTime);
-    } else {
-        engine->Run(options.seconds, options.frameTime);
+    SchedulePointerCommands(script, input, err);
+    std::size_t nextClick = 0;
+    std::vector<const InputCommand*> clicks;
+    for (const InputCommand& command : script) {
+        if (command.kind == InputCommand::Kind::Click) {
+            clicks.push_back(&command);
+        }
     }
-    const bool reported = WriteReport(options, *engine, out, err);
+    std::stable_sort(clicks.begin(), clicks.end(),
+                     [](const InputCommand* a, const InputCommand* b) { return a->time < b->time; });
+
+    RunStats stats;
+    Autoplayer autoplayer(options.seed.value_or(0));
+    ProgressPrinter progress(err);
+    const bool untilRounds = options.rounds.has_value();
+    const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
+    const long long frames = seconds <= 0.0 ? 1 : std::max(1LL, std::llround(seconds / options.frameTime));
+    for (long long frame = 0; frame < frames; ++frame) {
+        // Clicks fall due like scripted pointer events: in the first frame that begins at or after them.
+        while (nextClick < clicks.size() && clicks[nextClick]->time <= Time::realtimeSinceStartup() + 1e-9) {
+            const InputCommand& click = *clicks[nextClick++];
+            const UiDriver::Result result = UiDriver::Click(engine->scene(), click.name);
+            if (!result.ok) {
+                err << "volley: line " << click.line << " of the input script: " << result.message << "\n";
+            }
+        }
+        if (options.autoplay) {
+            autoplayer.BeforeFrame(*engine, input);
+        }
+        engine->Step(options.frameTime);
+        stats.AfterFrame(*engine);
+        if (untilRounds && stats.roundsCompleted >= *options.rounds) {
+            break;
+        }
+        progress.Tick(*engine, stats);
+    }
+    const bool reported = WriteReport(options, *engine, stats, out, err);
+    stats.Detach();
     engine->Quit();
     return reported ? 0 : 1;
 }

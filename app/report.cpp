@@ -1,10 +1,15 @@
 #include "app/report.h"
 
+#include "app/game_view.h"
+#include "app/run_stats.h"
+#include "game/balls/balls_spawner.h"
 #include "game/board/item_type.h"
 #include "game/board/items_generator.h"
 #include "game/session/game_progress.h"
+#include "game/session/ui_viewer_game.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
+#include "platform/ui/text.h"
 
 namespace volley {
 namespace {
@@ -52,9 +57,30 @@ void AddItems(ReportJson& report, Scene& scene) {
     report["items"] = std::move(items);
 }
 
+std::string LabelText(const Text* label) {
+    return label != nullptr ? label->text() : std::string();
+}
+
+void AddScreens(ReportJson& report, Scene& scene) {
+    const GameView view = GameView::Of(scene);
+    report["timeScale"] = Time::timeScale();
+    if (view.launcher != nullptr) {
+        report["launcher"] = VectorJson(view.launcher->gameObject()->position());
+        report["ballWaiting"] = view.launcher->currentBall() != nullptr;
+        report["ballsInFlight"] = view.BallsInFlight(scene);
+    }
+    if (view.hud != nullptr) {
+        report["hud"] = ReportJson{{"round", LabelText(view.hud->roundText())},
+                                   {"bestRound", LabelText(view.hud->bestRoundText())},
+                                   {"ballsCount", LabelText(view.hud->ballCountText())}};
+    }
+    report["gameOverVisible"] = view.GameOverVisible();
+    report["pausePanelVisible"] = view.PausePanelVisible();
+}
+
 }  // namespace
 
-nlohmann::ordered_json BuildReport(Engine& engine) {
+nlohmann::ordered_json BuildReport(Engine& engine, const RunStats& stats) {
     ReportJson report;
     report["frames"] = engine.frames();
     report["gameTime"] = Time::time();
@@ -62,7 +88,11 @@ nlohmann::ordered_json BuildReport(Engine& engine) {
     if (engine.HasScene()) {
         AddProgress(report, engine.scene());
         AddItems(report, engine.scene());
+        AddScreens(report, engine.scene());
     }
+    report["roundsCompleted"] = stats.roundsCompleted;
+    report["gameOvers"] = stats.gameOvers;
+    report["volleys"] = stats.volleys;
     return report;
 }
 

@@ -6,7 +6,8 @@
 namespace volley {
 
 class Engine;
+class RunStats;
 
-nlohmann::ordered_json BuildReport(Engine& engine);
+nlohmann::ordered_json BuildReport(Engine& engine, const RunStats& stats);
 
 }  // namespace volley

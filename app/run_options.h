@@ -12,9 +12,13 @@ struct RunOptions {
     std::optional<std::string> dataDir;
     std::optional<std::string> configDir;
     std::string scene = VOLLEY_DEFAULT_SCENE;
-    double seconds = 0.0;
+    // Real seconds to simulate; none: until the rounds are done, or one frame when no rounds are asked.
+    std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;
     std::optional<std::string> report;  // a file, or "-" for standard output
+    bool autoplay = false;
+    std::optional<long long> rounds;
+    std::optional<std::string> inputScript;
 };
 
 }  // namespace volley

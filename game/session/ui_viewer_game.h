@@ -26,6 +26,10 @@ class UIViewerGame : public UIViewer {
     void OnEnable() override;
     void OnDisable() override;
 
+    const Text* roundText() const { return _roundText; }
+    const Text* bestRoundText() const { return _bestRoundText; }
+    const Text* ballCountText() const { return _ballCountText; }
+
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {
         UIViewer::Reflect(type);

@@ -1,0 +1,33 @@
+#pragma once
+// The parts of the running game that the runner, the autoplayer and the report look at. Found afresh
+// in each scene (a reload makes new ones); any of them may be missing in a test scene.
+#include "platform/scene/scene.h"
+
+namespace volley {
+
+class GameProgress;
+class GameLogic;
+class BallsSpawner;
+class ItemsGenerator;
+class UIViewerGame;
+class UIViewerGameOver;
+class PausePanel;
+
+struct GameView {
+    GameProgress* progress = nullptr;
+    GameLogic* logic = nullptr;
+    BallsSpawner* launcher = nullptr;
+    ItemsGenerator* generator = nullptr;
+    UIViewerGame* hud = nullptr;
+    UIViewerGameOver* gameOver = nullptr;
+    PausePanel* pausePanel = nullptr;
+
+    static GameView Of(Scene& scene);
+
+    bool GameOverVisible() const;
+    bool PausePanelVisible() const;
+    // Balls of the launcher that are active and not waiting at the launch point.
+    int BallsInFlight(Scene& scene) const;
+};
+
+}  // namespace volley

@@ -1,0 +1,90 @@
+#include "app/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace volley {
+namespace {
+
+bool ParseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end && std::isfinite(value);
+}
+
+}  // namespace
+
+std::vector<InputCommand> ParseInputScript(const std::string& text, const std::string& sourceName) {
+    std::vector<InputCommand> commands;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for (std::string word; words >> word;) {
+            parts.push_back(word);
+        }
+        if (parts.empty() || parts[0].starts_with('#')) {
+            continue;
+        }
+        const auto fail = [&](const std::string& problem) {
+            throw InputScriptError(sourceName + ":" + std::to_string(number) + ": " + problem + " (in \"" +
+                                   line + "\")");
+        };
+        InputCommand command;
+        command.line = number;
+        if (!ParseNumber(parts[0], command.time) || command.time < 0.0) {
+            fail("the time must be a number of seconds, 0 or more");
+        }
+        if (parts.size() < 2) {
+            fail("expected down, move, up or click after the time");
+        }
+        const std::string& verb = parts[1];
+        if (verb == "click") {
+            if (parts.size() != 3) {
+                fail("expected: TIME click NAME");
+            }
+            command.kind = InputCommand::Kind::Click;
+            command.name = parts[2];
+            commands.push_back(command);
+            continue;
+        }
+        if (verb == "down") {
+            command.kind = InputCommand::Kind::Down;
+        } else if (verb == "move") {
+            command.kind = InputCommand::Kind::Move;
+        } else if (verb == "up") {
+            command.kind = InputCommand::Kind::Up;
+        } else {
+            fail("unknown event \"" + verb + "\"; expected down, move, up or click");
+        }
+        if (parts.size() != 5 || (parts[2] != "screen" && parts[2] != "world")) {
+            fail("expected: TIME " + verb + " screen X Y, or TIME " + verb + " world X Z");
+        }
+        command.world = parts[2] == "world";
+        if (!ParseNumber(parts[3], command.x) || !ParseNumber(parts[4], command.y)) {
+            fail("the coordinates must be numbers");
+        }
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+std::vector<InputCommand> LoadInputScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw InputScriptError(path + ": cannot open the input script");
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseInputScript(text.str(), path);
+}
+
+}  // namespace volley
