@@ -1,0 +1,198 @@
+// The headless runner on the shipped scene, in-process through the command line: autoplay, the
+// report, and replayed input scripts.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/core/log.h"
+
+namespace volley {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class RunnerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EngineLog::SilenceConsole();
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        _root =
+            fs::temp_directory_path() / ("volley-runner-" + std::to_string(::getpid()) + "-" + test->name());
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+    }
+    void TearDown() override {
+        EngineLog::SetConsoleLevel(LogType::Warning);
+        std::error_code ignored;
+        fs::remove_all(_root, ignored);
+    }
+
+    // Runs the shipped scene with empty data and config folders: the same paths every run, emptied first,
+    // so that two runs start from the same nothing.
+    Result Run(const std::vector<std::string>& arguments) {
+        const fs::path data = _root / "data";
+        const fs::path config = _root / "config";
+        fs::remove_all(data);
+        fs::remove_all(config);
+        std::vector<std::string> all = {"volley", "--data-dir", data.string(), "--config-dir",
+                                        config.string()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<const char*> argv;
+        for (const std::string& argument : all) {
+            argv.push_back(argument.c_str());
+        }
+        std::istringstream in;
+        std::ostringstream out, err;
+        Result result;
+        result.status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+    std::string WriteScript(const std::string& name, const std::string& text) {
+        const fs::path path = _root / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+
+  private:
+    fs::path _root;
+};
+
+nlohmann::json ParseReport(const Result& result) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    return nlohmann::json::parse(result.out);
+}
+
+TEST_F(RunnerTest, AutoplayedRoundsReplayExactlyAndTheSeedMatters) {
+    const std::vector<std::string> arguments = {"--headless", "--autoplay", "--seed",   "7",
+                                                "--rounds",   "50",         "--report", "-"};
+    const Result first = Run(arguments);
+    const Result second = Run(arguments);
+    const nlohmann::json report = ParseReport(first);
+    EXPECT_EQ(report.at("roundsCompleted").get<long long>(), 50);
+    EXPECT_GE(report.at("volleys").get<long long>(), 50);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.out.find(fs::temp_directory_path().string()), std::string::npos) << "paths in the report";
+
+    std::vector<std::string> otherSeed = arguments;
+    otherSeed[3] = "8";
+    const Result other = Run(otherSeed);
+    EXPECT_EQ(ParseReport(other).at("roundsCompleted").get<long long>(), 50);
+    EXPECT_NE(other.out, first.out);
+}
+
+TEST_F(RunnerTest, TheReportHoldsEveryKey) {
+    const nlohmann::json report =
+        ParseReport(Run({"--headless", "--autoplay", "--seed", "3", "--rounds", "2", "--report", "-"}));
+    for (const char* key :
+         {"frames", "gameTime", "round", "bestRound", "ballsCount", "score", "highScore", "isGameOver",
+          "items", "timeScale", "launcher", "ballWaiting", "ballsInFlight", "hud", "gameOverVisible",
+          "pausePanelVisible", "roundsCompleted", "gameOvers", "volleys"}) {
+        EXPECT_TRUE(report.contains(key)) << key;
+    }
+    ASSERT_FALSE(report.at("items").empty());
+    for (const nlohmann::json& item : report.at("items")) {
+        EXPECT_TRUE(item.at("type").is_string());
+        EXPECT_TRUE(item.at("health").is_number_integer());
+        for (const char* axis : {"x", "y", "z"}) {
+            EXPECT_TRUE(item.at("position").at(axis).is_number()) << axis;
+        }
+    }
+    for (const char* axis : {"x", "y", "z"}) {
+        EXPECT_TRUE(report.at("launcher").at(axis).is_number()) << axis;
+    }
+    for (const char* key : {"round", "bestRound", "ballsCount"}) {
+        EXPECT_TRUE(report.at("hud").at(key).is_string()) << key;
+    }
+    // The labels show the numbers.
+    EXPECT_EQ(report.at("hud").at("round").get<std::string>(), std::to_string(report.at("round").get<int>()));
+    EXPECT_EQ(report.at("hud").at("ballsCount").get<std::string>(),
+              std::to_string(report.at("ballsCount").get<int>()));
+}
+
+TEST_F(RunnerTest, BadInputScriptLinesAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* what;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"unknown verb", "1.0 tap world 3 4"},
+        {"missing coordinates", "1.0 down world 3"},
+        {"negative time", "-1 down screen 10 20"},
+        {"time not a number", "soon down screen 10 20"},
+        {"coordinate not a number", "1.0 move screen ten 20"},
+        {"unknown space", "1.0 up pixels 10 20"},
+        {"click without a name", "1.0 click"},
+    };
+    for (const Case& c : cases) {
+        const std::string script =
+            WriteScript("bad.txt", "# a comment\n\n0.1 click ResumeButton\n" + std::string(c.line) + "\n");
+        const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
+        EXPECT_EQ(result.status, 2) << c.what;
+        EXPECT_NE(result.err.find(script + ":4:"), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_TRUE(result.out.empty()) << c.what;
+    }
+    const Result missing =
+        Run({"--headless", "--input", (fs::temp_directory_path() / "no-such-script").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("no-such-script"), std::string::npos) << missing.err;
+}
+
+TEST_F(RunnerTest, AScriptedPlayerPlaysOneRound) {
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"field points",
+         "0.1 click ResumeButton\n"
+         "0.2 down world 3.5 4\n"
+         "0.3 move world 3.6 6\n"
+         "0.4 move world 3.7 8\n"
+         "0.5 up world 3.7 8\n"},
+        {"screen pixels",
+         "0.1 click ResumeButton\n"
+         "0.2 down screen 540 1500\n"
+         "0.3 move screen 550 1550\n"
+         "0.4 up screen 560 1600\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = WriteScript("play.txt", c.script);
+        const nlohmann::json report = ParseReport(
+            Run({"--headless", "--seed", "7", "--seconds", "12", "--input", script, "--report", "-"}));
+        EXPECT_EQ(report.at("volleys").get<long long>(), 1) << c.what;
+        EXPECT_EQ(report.at("roundsCompleted").get<long long>(), 1) << c.what;
+        EXPECT_EQ(report.at("round").get<int>(), 2) << c.what;
+        EXPECT_EQ(report.at("hud").at("round").get<std::string>(), "2") << c.what;
+        EXPECT_FALSE(report.at("pausePanelVisible").get<bool>()) << c.what;
+        EXPECT_TRUE(report.at("ballWaiting").get<bool>()) << c.what;
+        EXPECT_EQ(report.at("ballsInFlight").get<int>(), 0) << c.what;
+    }
+}
+
+TEST_F(RunnerTest, AClickOnAnUnknownControlIsReportedAndTheRunGoesOn) {
+    const std::string script = WriteScript("unknown.txt", "0.1 click NoSuchButton\n0.2 click ResumeButton\n");
+    const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
+    const nlohmann::json report = ParseReport(result);
+    EXPECT_NE(result.err.find("line 1 of the input script"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("NoSuchButton"), std::string::npos) << result.err;
+    EXPECT_EQ(report.at("frames").get<long long>(), 60);
+    EXPECT_FALSE(report.at("pausePanelVisible").get<bool>());  // the later click still happened
+}
+
+}  // namespace
+}  // namespace volley
