@@ -1,5 +1,8 @@
 #include "platform/register_platform_components.h"
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/components/collider.h"
 #include "platform/physics/components/physics_settings.h"
 #include "platform/render/camera.h"
@@ -48,6 +51,8 @@ void ReadMaterials(const Json& section) {
 
 void RegisterPlatformComponents() {
     RegisterAssetSection("materials", ReadMaterials);
+    RegisterAssetSection("clips", ReadAudioClipSection);
+    RegisterAssetSection("mixers", ReadAudioMixerSection);
     ComponentRegistry& registry = ComponentRegistry::Instance();
     registry.Register<BoxCollider>("BoxCollider");
     registry.Register<SphereCollider>("SphereCollider");
@@ -69,6 +74,7 @@ void RegisterPlatformComponents() {
     registry.Register<LineRenderer>("LineRenderer");
     registry.Register<ParticleSystem>("ParticleSystem");
     registry.Register<FeedbackPlayer>("FeedbackPlayer");
+    registry.Register<AudioSource>("AudioSource");
 }
 
 }  // namespace volley

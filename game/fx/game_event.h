@@ -1,0 +1,62 @@
+#pragma once
+// An event asset: a shared, named object that scene objects signal each other through without code.
+// Listeners (GameEventListener) join its set; Invoke runs every listener's response. The assets are
+// listed in the scene description's "assets" section "gameEvents" (a list of names) and referenced by
+// name; an asset lives for the whole process, its listeners come and go with their scene.
+//
+// Invoke calls each listener that was in the set when the raise began, once, in the order they joined;
+// a listener that leaves or joins during the raise (an action that disables one) changes the next
+// raise, not this one. Main thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/field_codec.h"
+
+namespace volley {
+
+class GameEventListener;
+
+class GameEvent {
+  public:
+    explicit GameEvent(std::string name) : _name(std::move(name)) {}
+
+    const std::string& name() const { return _name; }
+
+    void Invoke();
+    // Joining twice and leaving when absent change nothing.
+    void AddListener(GameEventListener* listener);
+    void RemoveListener(GameEventListener* listener);
+    bool HasListener(const GameEventListener* listener) const;
+    std::size_t ListenerCount() const { return _listeners.size(); }
+
+  private:
+    std::string _name;
+    std::vector<GameEventListener*> _listeners;
+};
+
+class GameEventLibrary {
+  public:
+    static GameEventLibrary& Instance();
+
+    // The event of that name, made when there is none yet.
+    GameEvent* Add(const std::string& name);
+    GameEvent* Find(std::string_view name) const;
+
+  private:
+    std::unordered_map<std::string, std::unique_ptr<GameEvent>> _events;
+};
+
+// Reads the "gameEvents" section: a list of names. Throws FieldError for anything else.
+void ReadGameEventSection(const Json& section);
+
+// An event field holds the event's name, or null; an unknown name is an error of the description.
+template <>
+struct FieldCodec<GameEvent*> {
+    static void Read(GameEvent*& value, const Json& json, ReferenceResolver& resolver);
+    static Json Write(GameEvent* const& value) { return value ? Json(value->name()) : Json(nullptr); }
+};
+
+}  // namespace volley
