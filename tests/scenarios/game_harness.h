@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "app/game_view.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/items_generator.h"
 #include "game/session/game_logic.h"
 #include "game/session/game_progress.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
+#include "platform/render/camera.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/time.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_driver.h"
 #include "save/save_game.h"
 
@@ -69,6 +73,58 @@ class GameHarness {
         }
     }
     void Seconds(double seconds) { _engine->Run(seconds, 1.0 / 60.0); }
+
+    // Steps frames until `done()` holds, at most `maxSeconds` of real frame time; returns whether it held.
+    template <class Done>
+    bool FramesUntil(Done done, double maxSeconds, double frameTime = 1.0 / 60.0) {
+        for (double t = 0.0; t < maxSeconds; t += frameTime) {
+            if (done()) {
+                return true;
+            }
+            _engine->Step(frameTime);
+        }
+        return done();
+    }
+
+    // A finger on the field as a player drags it: pressed at `from` (a point of the field at height 0,
+    // seen through the main camera) in the next frame, moved in `moves` frames towards `to`, lifted at
+    // `to` in the frame after. The events take effect as those frames run.
+    void DragOnField(const Vector3& from, const Vector3& to, int moves = 3) {
+        const long long frame = Time::frameCount();
+        _input.Press(ScriptTime::Frame(frame + 1), FieldToScreen(from));
+        for (int i = 1; i <= moves; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(moves);
+            _input.Move(ScriptTime::Frame(frame + 1 + i), FieldToScreen(from + (to - from) * t));
+        }
+        _input.Release(ScriptTime::Frame(frame + 2 + moves), FieldToScreen(to));
+    }
+    void TapOnField(const Vector3& point) { DragOnField(point, point, 0); }
+    static Vector2 FieldToScreen(const Vector3& point) {
+        Camera* camera = Camera::main();
+        if (camera == nullptr) {
+            throw std::runtime_error("the scene has no main camera");
+        }
+        const Vector3 screen = camera->WorldToScreenPoint(Vector3(point.x, 0.0f, point.z));
+        return Vector2(screen.x, screen.y);
+    }
+
+    // A finger on the named control's pixels, pressed in the next frame and lifted in the one after: the
+    // click then happens inside a frame, through the event system, as a player's does (a click that
+    // reloads the scene waits for the frame's end).
+    void TapControl(std::string_view name) {
+        GameObject* object = UiDriver::FindByName(scene(), name);
+        RectTransform* rect = object != nullptr ? object->GetComponent<RectTransform>() : nullptr;
+        if (rect == nullptr) {
+            throw std::runtime_error("no control " + std::string(name) + " on the screen");
+        }
+        const Vector2 centre = rect->ScreenRect().center();
+        const long long frame = Time::frameCount();
+        _input.Press(ScriptTime::Frame(frame + 1), centre);
+        _input.Release(ScriptTime::Frame(frame + 2), centre);
+        Frames(2);
+    }
+
+    GameView view() { return GameView::Of(scene()); }
 
     Engine& engine() { return *_engine; }
     Scene& scene() { return _engine->scene(); }

@@ -1,0 +1,163 @@
+// Whole games played through the input path on the shipped scene: the finger on the field and the
+// buttons of the screens, with nothing raised or called behind the game's back.
+#include <gtest/gtest.h>
+
+#include "game/session/ui_viewer_game.h"
+#include "game_harness.h"
+#include "platform/scene/time.h"
+#include "platform/ui/text.h"
+
+namespace volley {
+namespace {
+
+using testing::GameHarness;
+
+std::string Label(const Text* text) {
+    return text != nullptr ? text->text() : "(no label)";
+}
+
+// The one block of round 1.
+ItemData FirstBlock(GameHarness& game) {
+    const std::vector<ItemData> items = game.Items();
+    EXPECT_EQ(items.size(), 1u);
+    return items.empty() ? ItemData{} : items[0];
+}
+
+// Aims from the launch point at `target` with a short drag and waits until the volley is out and every
+// ball is back (the new-round step may still be running).
+void PlayVolleyAt(GameHarness& game, const Vector3& target) {
+    ASSERT_NE(game.launcher().currentBall(), nullptr) << "no ball waiting";
+    const Vector3 from = game.launcher().gameObject()->position() + Vector3(0, 0, 1);
+    game.DragOnField(from, target);
+    ASSERT_TRUE(game.FramesUntil([&] { return game.launcher().currentBall() == nullptr; }, 1.0))
+        << "the release launched nothing";
+    ASSERT_TRUE(game.FramesUntil([&] { return game.view().BallsInFlight(game.scene()) == 0; }, 30.0))
+        << "the volley did not come back";
+}
+
+void WaitForNewRound(GameHarness& game) {
+    ASSERT_TRUE(game.FramesUntil(
+        [&] { return !game.logic().IsRunningNewRound() && game.launcher().currentBall() != nullptr; }, 3.0));
+}
+
+TEST(PlayedGame, AFirstLaunchWaitsOnThePausePanelUntilResumed) {
+    GameHarness game(11);
+    game.Launch(false);
+    EXPECT_TRUE(game.view().PausePanelVisible());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(Label(game.view().hud->roundText()), "1");
+    EXPECT_EQ(Label(game.view().hud->ballCountText()), "1");
+    EXPECT_EQ(FirstBlock(game).Health, 2);
+    EXPECT_NE(game.launcher().currentBall(), nullptr);
+
+    game.Click("ResumeButton");
+    game.Frames(1);
+    EXPECT_FALSE(game.view().PausePanelVisible());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(game.view().GameOverVisible());
+}
+
+TEST(PlayedGame, AVolleyAtTheFirstBlockDamagesItAndTheNextRoundAdvancesTheRows) {
+    GameHarness game(11);
+    game.Launch();
+    game.Frames(1);
+    const ItemData block = FirstBlock(game);
+    const int roundBefore = game.progress().Round();
+
+    PlayVolleyAt(game, block.Position);
+    const std::vector<ItemData> afterVolley = game.Items();
+    if (afterVolley.empty()) {
+        EXPECT_EQ(game.progress().Score(), 2);  // destroyed: its health counts
+    } else {
+        EXPECT_EQ(afterVolley.size(), 1u);
+        EXPECT_EQ(afterVolley[0].Health, 1);
+        EXPECT_EQ(game.progress().Score(), 1);
+    }
+    EXPECT_GE(game.progress().HighScore(), 1);
+
+    WaitForNewRound(game);
+    EXPECT_EQ(game.progress().Round(), roundBefore + 1);
+    EXPECT_EQ(Label(game.view().hud->roundText()), std::to_string(roundBefore + 1));
+    EXPECT_EQ(game.progress().Score(), 0);  // a completed round starts counting again
+    float farthest = -1.0f;
+    bool foundOld = afterVolley.empty();
+    for (const ItemData& item : game.Items()) {
+        farthest = std::max(farthest, item.Position.z);
+        if (!afterVolley.empty() && item.Position.x == block.Position.x &&
+            item.Position.z == block.Position.z - 1.0f) {
+            foundOld = true;
+            EXPECT_EQ(item.Health, 1);
+        }
+    }
+    EXPECT_TRUE(foundOld) << "the damaged block did not advance one cell";
+    EXPECT_EQ(farthest, block.Position.z) << "the new row belongs at the far edge";
+    EXPECT_EQ(game.ReadSave().Round, roundBefore + 1);
+}
+
+TEST(PlayedGame, RowsOnTheFinishLineEndTheGameAndRestartBeginsAnew) {
+    GameHarness game(11);
+    game.Launch();
+    game.Frames(1);
+    for (float x : {0.0f, 1.0f, 6.0f, 7.0f}) {
+        game.generator().SpawnFromData(ItemData(ItemType::Cube, Vector3(x, 0, 2.0f), 50));
+    }
+    const Vector3 launch = game.launcher().gameObject()->position();
+    PlayVolleyAt(game, Vector3(launch.x, 0, launch.z + 6));
+    ASSERT_TRUE(game.FramesUntil([&] { return game.view().GameOverVisible(); }, 3.0));
+    EXPECT_TRUE(game.progress().IsGameOver());
+    EXPECT_EQ(game.progress().Round(), 1);  // the round did not count
+    EXPECT_TRUE(game.ReadSave().IsGameOver);
+
+    game.Click("RestartButton");
+    game.Frames(1);
+    EXPECT_FALSE(game.view().GameOverVisible());
+    // The record holds no game to resume until the new game's first round is done.
+    EXPECT_TRUE(game.progress().IsGameOver());
+    EXPECT_EQ(game.progress().Round(), 1);
+    EXPECT_EQ(game.progress().BallsCount(), 1);
+    EXPECT_EQ(FirstBlock(game).Health, 2);
+    ASSERT_NE(game.launcher().currentBall(), nullptr);
+    // And the new game plays.
+    PlayVolleyAt(game, FirstBlock(game).Position);
+    WaitForNewRound(game);
+    EXPECT_EQ(game.progress().Round(), 2);
+    EXPECT_FALSE(game.progress().IsGameOver());
+}
+
+TEST(PlayedGame, ANewGameFromThePausePanelReloadsAndResumesTheRecordWithoutThePanel) {
+    GameHarness game(11);
+    game.Launch();
+    game.Frames(1);
+    PlayVolleyAt(game, FirstBlock(game).Position);
+    WaitForNewRound(game);
+    const ProgressData saved = game.ReadSave();
+    ASSERT_EQ(saved.Round, 2);
+    const GameProgress* before = &game.progress();
+
+    game.TapControl("PauseButton");
+    EXPECT_TRUE(game.view().PausePanelVisible());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    game.TapControl("NewGameButton");
+    game.Frames(1);
+
+    EXPECT_NE(&game.progress(), before) << "the scene was not reloaded";
+    EXPECT_FALSE(game.view().PausePanelVisible());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(game.progress().Round(), saved.Round);
+    EXPECT_EQ(Label(game.view().hud->roundText()), std::to_string(saved.Round));
+    const std::vector<ItemData> items = game.Items();
+    ASSERT_EQ(items.size(), saved.ItemData.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].Position, saved.ItemData[i].Position) << i;
+        EXPECT_EQ(items[i].Health, saved.ItemData[i].Health) << i;
+    }
+    // Play goes on from there; the next launch shows the panel again.
+    PlayVolleyAt(game, items[0].Position);
+    WaitForNewRound(game);
+    EXPECT_EQ(game.progress().Round(), saved.Round + 1);
+    game.Launch(false);
+    EXPECT_TRUE(game.view().PausePanelVisible());
+}
+
+}  // namespace
+}  // namespace volley
