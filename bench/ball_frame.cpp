@@ -1,0 +1,192 @@
+// A headless frame of the shipped game (Engine::Step at 1/60 s) with many balls in flight over a full
+// field, and autoplayed rounds per second.
+//
+// The field: the shipped scene, its row of round 1 taken away, and 7 rows x 8 cells of items of every
+// kind (blocks, triangles, cylinders, bombs, pickups) with health too high to run out. The finish zone
+// is switched off so that the balls stay in flight: they bounce inside the four walls for as long as the
+// benchmark runs. Balls come from the launcher's pool, placed at random free points below the rows and
+// shot in random directions, then a second of frames lets them spread before timing starts. Bombs and
+// pickups are used up in that second, as in play; the blocks stay.
+//
+// BM_BallFrame reports the median time of one frame ("median_ms"), besides Google Benchmark's mean;
+// BM_BallFrameRatio reports median(10,000 balls) / median(1,000 balls) from the runs before it (linear
+// cost gives about 10).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game_setup.h"
+#include "game/balls/ball.h"
+#include "game/balls/balls_spawner.h"
+#include "game/board/item_data.h"
+#include "game/board/items_generator.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/physics/components/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/ui_driver.h"
+
+namespace volley {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrameTime = 1.0 / 60.0;
+const std::string kScene = VOLLEY_SOURCE_DIR "/app/scenes/main.json";
+
+// A data and config folder of its own, removed at the end.
+class TempFolders {
+  public:
+    TempFolders() {
+        _root = fs::temp_directory_path() / ("volley-bench-" + std::to_string(::getpid()));
+        fs::remove_all(_root);
+        Application::SetPersistentDataPath((_root / "data").string());
+        Application::SetConfigPath((_root / "config").string());
+        PlayerPrefs::Reload();
+    }
+    ~TempFolders() {
+        std::error_code ignored;
+        fs::remove_all(_root, ignored);
+    }
+    const fs::path& root() const { return _root; }
+
+  private:
+    fs::path _root;
+};
+
+class BallField {
+  public:
+    explicit BallField(int balls) {
+        EngineLog::SilenceConsole();
+        SeedAllRandomSources(1);
+        _engine = CreateHeadlessEngine(kScene, &_input);
+        _engine->Start();
+        _engine->Step(kFrameTime);
+        UiDriver::Click(_engine->scene(), "ResumeButton");
+        _engine->Step(kFrameTime);
+        Scene& scene = _engine->scene();
+        scene.Find("/Field/FinishZone")->SetActive(false);
+
+        auto* generator = scene.FindComponent<ItemsGenerator>();
+        for (Item* item : generator->GetActiveItemsList()) {
+            item->gameObject()->SetActive(false);
+        }
+        const ItemType kinds[] = {ItemType::Cube, ItemType::Triangle, ItemType::Cylinder,      ItemType::Cube,
+                                  ItemType::Bomb, ItemType::Triangle, ItemType::PickupableBall};
+        int next = 0;
+        for (int row = 0; row < 7; ++row) {
+            for (int cell = 0; cell < 8; ++cell) {
+                const ItemType kind = kinds[next++ % std::size(kinds)];
+                const bool block =
+                    kind == ItemType::Cube || kind == ItemType::Triangle || kind == ItemType::Cylinder;
+                generator->SpawnFromData(ItemData(kind, Vector3(static_cast<float>(cell), 0.0f, 4.0f + row),
+                                                  block ? 1'000'000'000 : -1));
+            }
+        }
+
+        auto* launcher = scene.FindComponent<BallsSpawner>();
+        launcher->DespawnBall();
+        RandomGenerator random(7);
+        for (int i = 0; i < balls; ++i) {
+            const Vector3 at(random.NextFloat(0.0f, 7.0f), 0.0f, random.NextFloat(-2.0f, 3.0f));
+            const float angle = random.NextFloat(0.2f, 2.94f);  // upwards, never flat along a wall
+            Ball* ball = launcher->pool()->Spawn(at, true);
+            ball->Shoot(Vector3(std::cos(angle), 0.0f, std::sin(angle)));
+        }
+        for (int i = 0; i < 60; ++i) {
+            _engine->Step(kFrameTime);
+        }
+    }
+    ~BallField() { _engine->Quit(); }
+
+    void Frame() { _engine->Step(kFrameTime); }
+    int BallsInFlight() {
+        int count = 0;
+        for (Ball* ball : _engine->scene().FindComponents<Ball>()) {
+            count += ball->gameObject()->activeInHierarchy() && !ball->gameObject()->IsTemplate();
+        }
+        return count;
+    }
+
+  private:
+    ScriptedInput _input;
+    std::unique_ptr<Engine> _engine;
+};
+
+std::map<int, double>& Medians() {
+    static std::map<int, double> medians;
+    return medians;
+}
+
+void BM_BallFrame(benchmark::State& state) {
+    TempFolders folders;
+    const int balls = static_cast<int>(state.range(0));
+    BallField field(balls);
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        field.Frame();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    const double median = frames[frames.size() / 2];
+    Medians()[balls] = median;
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["in_flight"] = field.BallsInFlight();
+    state.counters["per_ball_ns"] = median * 1e9 / balls;
+}
+BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_BallFrameRatio(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Medians());
+    }
+    const auto& medians = Medians();
+    if (medians.count(1000) == 0 || medians.count(10000) == 0) {
+        state.SkipWithError("run BM_BallFrame with 1000 and 10000 balls first");
+        return;
+    }
+    state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
+}
+BENCHMARK(BM_BallFrameRatio)->Iterations(1);
+
+// Autoplayed rounds through the runner's own loop (seed 7), in-process: rounds/s is items_per_second.
+void BM_AutoplayRounds(benchmark::State& state) {
+    TempFolders folders;
+    const std::string rounds = std::to_string(state.range(0));
+    int run = 0;
+    for (auto _ : state) {
+        const fs::path data = folders.root() / ("data" + std::to_string(run));
+        const fs::path config = folders.root() / ("config" + std::to_string(run++));
+        const char* argv[] = {"volley",     "--headless",   "--autoplay",   "--seed",
+                              "7",          "--rounds",     rounds.c_str(), "--data-dir",
+                              data.c_str(), "--config-dir", config.c_str()};
+        std::istringstream in;
+        std::ostringstream out, err;
+        if (RunCommandLine(static_cast<int>(std::size(argv)), argv, in, out, err) != 0) {
+            state.SkipWithError(err.str().c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AutoplayRounds)->Arg(50)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace volley
