@@ -1,0 +1,125 @@
+// Event assets: immediate and delayed responses, the two ways of leaving, and listeners that leave
+// while the event is being raised.
+#include <gtest/gtest.h>
+
+#include "fx_fixture.h"
+#include "game/fx/game_event.h"
+#include "game/fx/game_event_listener.h"
+#include "platform/scene/component_registry.h"
+
+namespace volley::fxtest {
+namespace {
+
+// The target of the listeners' actions.
+class Counter : public Component {
+  public:
+    void Count() { ++count; }
+    void Hide() { gameObject()->SetActive(false); }
+    template <class Self>
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Method("Count", &Counter::Count).Method("Hide", &Counter::Hide);
+    }
+    int count = 0;
+};
+
+class GameEventTest : public FxSceneTest {
+  protected:
+    void SetUp() override {
+        FxSceneTest::SetUp();
+        ComponentRegistry::Instance().Register<Counter>("FxTest.Counter");
+    }
+
+    // One listener object per entry: {name, delay, onDisableRemove, actions}.
+    void LoadListeners(const std::string& listeners) {
+        Load(R"({"assets": {"gameEvents": ["Win", "Silent"]}, "objects": [
+            {"name": "Target", "components": [{"type": "FxTest.Counter"}]},
+            {"name": "Raiser", "components": [{"type": "GameEventRaiser", "_gameEvent": "Win"}]}, )" +
+             listeners + "]}");
+        Step();
+    }
+    static std::string Listener(const std::string& name, float delay, bool onDisableRemove,
+                                const std::string& method = "Count", const std::string& target = "/Target") {
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "GameEventListener", "_gameEvent": "Win",
+            "_delay": )" +
+               std::to_string(delay) + R"(, "_onDisableRemove": )" + (onDisableRemove ? "true" : "false") +
+               R"(, "_actionList": [
+            {"target": ")" +
+               target + R"(", "component": "FxTest.Counter", "method": ")" + method + R"("}]}]})";
+    }
+    GameEvent& win() { return *GameEventLibrary::Instance().Find("Win"); }
+    int count() { return Get<Counter>("/Target").count; }
+};
+
+TEST_F(GameEventTest, ImmediateListenerRunsInsideInvoke) {
+    LoadListeners(Listener("Now", 0.0f, true));
+    Get<GameEventRaiser>("/Raiser").Invoke();
+    EXPECT_EQ(count(), 1);
+    GameEventLibrary::Instance().Find("Silent")->Invoke();  // no listeners
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(GameEventTest, RaisingDuringTheDelayNeitherRestartsNorQueues) {
+    LoadListeners(Listener("Later", 2.0f, true));
+    constexpr double frame = 0.25;
+    win().Invoke();  // 0 s
+    Step(4, frame);  // 1 s
+    win().Invoke();
+    EXPECT_EQ(count(), 0);
+    Step(3, frame);
+    EXPECT_EQ(count(), 0);
+    Step(1, frame);  // 2 s
+    EXPECT_EQ(count(), 1);
+    Step(12, frame);
+    EXPECT_EQ(count(), 1);
+    win().Invoke();  // a new delay after the first has ended
+    Step(8, frame);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(GameEventTest, RemovalModes) {
+    LoadListeners(Listener("LeavesOnDisable", 0.0f, true) + ", " + Listener("StaysForLife", 0.0f, false));
+    Object("/LeavesOnDisable").SetActive(false);
+    Object("/StaysForLife").SetActive(false);
+    win().Invoke();
+    EXPECT_EQ(count(), 1) << "only the listener that stays while disabled";
+    Object("/LeavesOnDisable").SetActive(true);
+    win().Invoke();
+    EXPECT_EQ(count(), 2) << "enabling again does not join again";
+    EXPECT_EQ(win().ListenerCount(), 1u);
+    engine.reset();
+    EXPECT_EQ(win().ListenerCount(), 0u) << "destroyed listeners leave the asset";
+}
+
+TEST_F(GameEventTest, AListenerMayLeaveWhileTheEventIsRaised) {
+    // The first listener's action hides the second one's object, which leaves the set during the raise.
+    LoadListeners(Listener("Hider", 0.0f, true, "Hide", "/Victim") + R"(,
+        {"name": "Victim", "components": [{"type": "FxTest.Counter"},
+            {"type": "GameEventListener", "_gameEvent": "Win", "_actionList": [
+                {"target": "/Victim", "component": "FxTest.Counter", "method": "Count"}]}]})");
+    win().Invoke();
+    EXPECT_EQ(Get<Counter>("/Victim").count, 1) << "the raise that began with it still reaches it";
+    EXPECT_FALSE(win().HasListener(Object("/Victim").GetComponent<GameEventListener>()));
+    win().Invoke();
+    EXPECT_EQ(Get<Counter>("/Victim").count, 1);
+}
+
+TEST_F(GameEventTest, AssetSetIgnoresDuplicatesAndAbsentRemovals) {
+    LoadListeners(Listener("Now", 0.0f, true));
+    auto* listener = Object("/Now").GetComponent<GameEventListener>();
+    win().AddListener(listener);
+    EXPECT_EQ(win().ListenerCount(), 1u);
+    GameEventLibrary::Instance().Find("Silent")->RemoveListener(listener);
+    win().Invoke();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(GameEventTest, UnknownEventNameIsALoadError) {
+    EXPECT_THROW(Load(R"({"assets": {"gameEvents": ["Win"]}, "objects": [{"name": "L", "components": [
+        {"type": "GameEventListener", "_gameEvent": "Lose"}]}]})"),
+                 SceneLoadError);
+    EXPECT_THROW(Load(R"({"assets": {"gameEvents": [3]}, "objects": []})"), SceneLoadError);
+}
+
+}  // namespace
+}  // namespace volley::fxtest
