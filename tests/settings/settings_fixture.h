@@ -1,0 +1,92 @@
+#pragma once
+// Settings tests: a private configuration folder for the preference store, a scene built from inline
+// JSON with the platform's and the settings' components, and the global state they touch put back.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/assert.h"
+#include "platform/core/log.h"
+#include "platform/register_platform_components.h"
+#include "platform/render/quality_settings.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/scene/time.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/haptics/vibration.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/screen.h"
+#include "settings/register_settings_components.h"
+
+namespace volley::settingstest {
+
+class SettingsSceneTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/volley-settings-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _root = pattern;
+        std::filesystem::create_directories(_root / "data");
+        std::filesystem::create_directories(_root / "config");
+        Application::SetPersistentDataPath((_root / "data").string());
+        Application::SetConfigPath((_root / "config").string());
+        PlayerPrefs::Reload();
+        EngineLog::SilenceConsole();
+        RegisterPlatformComponents();
+        RegisterSettingsComponents();
+        QualitySettings::Reset();
+        Screen::Reset();
+        Vibration::ResetForTests();
+        _previousHandler = SetAssertHandler(ThrowingAssertHandler);
+    }
+    void TearDown() override {
+        engine.reset();
+        SetAssertHandler(_previousHandler);
+        QualitySettings::Reset();
+        Application::SetTargetFrameRate(-1);
+        Screen::Reset();
+        Vibration::ResetForTests();
+        PlayerPrefs::Reload();
+        std::error_code ignored;
+        std::filesystem::remove_all(_root, ignored);
+    }
+
+    Scene& Load(const std::string& json) {
+        engine = std::make_unique<Engine>([json] { return LoadSceneText(json, "settings.json"); });
+        engine->Start();
+        return engine->scene();
+    }
+    Scene& scene() { return engine->scene(); }
+    GameObject& Object(const std::string& path) {
+        GameObject* object = scene().Find(path);
+        if (object == nullptr) {
+            throw std::runtime_error("no object " + path);
+        }
+        return *object;
+    }
+    template <class T>
+    T& Get(const std::string& path) {
+        T* component = Object(path).GetComponent<T>();
+        if (component == nullptr) {
+            throw std::runtime_error("no such component on " + path);
+        }
+        return *component;
+    }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            engine->Step(1.0 / 60.0);
+        }
+    }
+
+    std::unique_ptr<Engine> engine;
+
+  private:
+    std::filesystem::path _root;
+    AssertHandler _previousHandler;
+};
+
+}  // namespace volley::settingstest
