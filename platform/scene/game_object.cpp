@@ -109,6 +109,20 @@ Quaternion FromEulerDegrees(const Vector3& degrees) {
 }  // namespace
 
 const glm::mat4& GameObject::localToWorld() const {
+    if (_worldDirty && _localEuler == Vector3(0.0f) && _localScale == Vector3(1.0f)) {
+        // Moved, not turned or scaled (a ball): the parent's matrix with this position carried through
+        // it, as the full product below would give.
+        if (_parent != nullptr) {
+            const glm::mat4& p = _parent->localToWorld();
+            _world = p;
+            // Summed in the order of the matrix product, so that the result is the same to the bit.
+            _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
+        } else {
+            _world = glm::mat4(1.0f);
+            _world[3] = glm::vec4(_localPosition, 1.0f);
+        }
+        _worldDirty = false;
+    }
     if (_worldDirty) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
         if (_localEuler != Vector3(0.0f)) {
@@ -123,6 +137,14 @@ const glm::mat4& GameObject::localToWorld() const {
     return _world;
 }
 
+const glm::mat4& GameObject::worldToLocal() const {
+    if (_worldInverseDirty || _worldDirty) {
+        _worldInverse = glm::inverse(localToWorld());
+        _worldInverseDirty = false;
+    }
+    return _worldInverse;
+}
+
 Vector3 GameObject::position() const {
     return Vector3(localToWorld()[3]);
 }
@@ -132,16 +154,23 @@ void GameObject::SetPosition(const Vector3& worldPosition) {
         SetLocalPosition(worldPosition);
         return;
     }
-    SetLocalPosition(Vector3(glm::inverse(_parent->localToWorld()) * glm::vec4(worldPosition, 1.0f)));
+    SetLocalPosition(Vector3(_parent->worldToLocal() * glm::vec4(worldPosition, 1.0f)));
 }
 
 Quaternion GameObject::rotation() const {
+    if (_localEuler == Vector3(0.0f)) {  // the common case, and exactly what the product would give
+        return _parent != nullptr ? _parent->rotation() : Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    }
     const Quaternion local = FromEulerDegrees(_localEuler);
     return _parent != nullptr ? _parent->rotation() * local : local;
 }
 
 float GameObject::WorldYawDegrees() const {
-    const Vector3 forward = rotation() * Vector3(0, 0, 1);
+    const Quaternion world = rotation();
+    if (world == Quaternion(1.0f, 0.0f, 0.0f, 0.0f)) {  // unturned: atan2(0, 1), without the work
+        return 0.0f;
+    }
+    const Vector3 forward = world * Vector3(0, 0, 1);
     return glm::degrees(std::atan2(forward.x, forward.z));
 }
 
@@ -161,6 +190,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 void GameObject::MarkTransformDirty() {
     _worldDirty = true;
+    _worldInverseDirty = true;
     if (_transformWatchers > 0 && _scene != nullptr && !_queuedAsMoved) {
         _queuedAsMoved = true;
         _scene->QueueMoved(*this);

@@ -58,6 +58,9 @@ class GameObject {
     // Rotation about the world y axis, in degrees, of this object's world orientation.
     float WorldYawDegrees() const;
     const glm::mat4& localToWorld() const;
+    // The inverse of localToWorld, kept until the transform changes: balls set their world position
+    // every frame under the launcher, whose matrix rarely changes.
+    const glm::mat4& worldToLocal() const;
     Vector3 TransformPoint(const Vector3& local) const;
 
     // Components. Lookup by type includes base classes and interfaces.
@@ -115,6 +118,8 @@ class GameObject {
     Vector3 _localScale{1.0f};
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldDirty = true;
+    mutable glm::mat4 _worldInverse{1.0f};
+    mutable bool _worldInverseDirty = true;
     int _transformWatchers = 0;
     bool _queuedAsMoved = false;
 };

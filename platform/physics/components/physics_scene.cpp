@@ -42,6 +42,7 @@ void PhysicsScene::Register(Collider& collider) {
     desc.hasRigidBody = collider.attachedRigidbody() != nullptr;
     desc.user = &collider;
     collider._handle = _world.Add(desc);
+    RefreshCollidersOf(*object);
     if (!collider._watching) {
         object->AddTransformWatcher();
         collider._watching = true;
@@ -54,9 +55,24 @@ void PhysicsScene::Unregister(Collider& collider) {
     }
     _world.Remove(collider._handle);
     collider._handle = {};
+    RefreshCollidersOf(*collider.gameObject());
     if (collider._watching) {
         collider.gameObject()->RemoveTransformWatcher();
         collider._watching = false;
+    }
+}
+
+void PhysicsScene::RefreshCollidersOf(GameObject& object) {
+    std::vector<Collider*> colliders;
+    for (Collider* collider : object.GetComponents<Collider>()) {
+        if (!collider->_handle.IsNull()) {
+            colliders.push_back(collider);
+        }
+    }
+    if (colliders.empty()) {
+        _collidersOf.erase(&object);
+    } else {
+        _collidersOf[&object] = std::move(colliders);
     }
 }
 
@@ -80,10 +96,12 @@ void PhysicsScene::Sync() {
         return;
     }
     for (GameObject* object : owner()->TakeMovedObjects()) {
-        for (Collider* collider : object->GetComponents<Collider>()) {
-            if (!collider->_handle.IsNull()) {
-                _world.SetPose(collider->_handle, collider->WorldPose());
-            }
+        const auto found = _collidersOf.find(object);
+        if (found == _collidersOf.end()) {
+            continue;
+        }
+        for (Collider* collider : found->second) {
+            _world.SetPose(collider->_handle, collider->WorldPose());
         }
     }
 }

@@ -4,6 +4,7 @@
 // OnTriggerEnter (either a trigger) on the live components of both objects, in a deterministic order.
 // A pair whose collider was switched off by an earlier handler of the same step is not dispatched.
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/physics_world.h"
@@ -56,12 +57,17 @@ class PhysicsScene : public SceneService {
 
   private:
     std::optional<RaycastHit> ToHit(const std::optional<CastHit>& hit) const;
+    // Rebuilds the list of `object`'s registered colliders, in the order of its components.
+    void RefreshCollidersOf(GameObject& object);
     void Dispatch(const ContactEvent& event);
 
     PhysicsWorld _world;
     Scene* _scene = nullptr;
     std::vector<ContactEvent> _events;
     std::vector<ColliderHandle> _overlaps;
+    // The registered colliders of each object that has any: Sync looks a moved object up here instead of
+    // searching its components.
+    std::unordered_map<const GameObject*, std::vector<Collider*>> _collidersOf;
     PhysicsScene* _previous = nullptr;
 };
 
