@@ -6,6 +6,7 @@
 #include "platform/physics/components/physics_scene.h"
 #include "platform/register_platform_components.h"
 #include "platform/scene/scene_loader.h"
+#include "settings/register_settings_components.h"
 
 namespace volley {
 
@@ -13,6 +14,7 @@ void RegisterAllComponents() {
     RegisterPlatformComponents();
     RegisterDiagnosticsComponents();
     RegisterGameComponents();
+    RegisterSettingsComponents();
 }
 
 std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath, InputBackend* input) {

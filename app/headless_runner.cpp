@@ -10,6 +10,7 @@
 #include "app/input_script.h"
 #include "app/report.h"
 #include "app/run_stats.h"
+#include "game/fx/fx_stats.h"
 #include "game/session/game_progress.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
@@ -120,6 +121,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     if (options.seed) {
         SeedAllRandomSources(*options.seed);
     }
+    FxStats::Reset();
     std::vector<InputCommand> script;
     if (options.inputScript) {
         try {

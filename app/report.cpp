@@ -5,10 +5,12 @@
 #include "game/balls/balls_spawner.h"
 #include "game/board/item_type.h"
 #include "game/board/items_generator.h"
+#include "game/fx/fx_stats.h"
 #include "game/session/game_progress.h"
 #include "game/session/ui_viewer_game.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/text.h"
 
 namespace volley {
@@ -78,6 +80,29 @@ void AddScreens(ReportJson& report, Scene& scene) {
     report["pausePanelVisible"] = view.PausePanelVisible();
 }
 
+// The player's choices as the preference store holds them; keys never written are left out.
+void AddSettings(ReportJson& report) {
+    ReportJson settings = ReportJson::object();
+    for (const char* key : {"QualityLevel", "SFXVolume", "AdsVolume"}) {
+        if (PlayerPrefs::HasKey(key)) {
+            settings[key] = PlayerPrefs::GetFloat(key);
+        }
+    }
+    if (PlayerPrefs::HasKey("VibroEnabled")) {
+        settings["VibroEnabled"] = PlayerPrefs::GetInt("VibroEnabled");
+    }
+    report["settings"] = std::move(settings);
+}
+
+void AddEffects(ReportJson& report) {
+    const FxStats& fx = FxStats::Instance();
+    report["fx"] = ReportJson{{"hitSounds", fx.hitSounds},
+                              {"destroySounds", fx.destroySounds},
+                              {"pickupSounds", fx.pickupSounds},
+                              {"bombSounds", fx.bombSounds},
+                              {"pulses", fx.pulseMilliseconds}};
+}
+
 }  // namespace
 
 nlohmann::ordered_json BuildReport(Engine& engine, const RunStats& stats) {
@@ -93,6 +118,8 @@ nlohmann::ordered_json BuildReport(Engine& engine, const RunStats& stats) {
     report["roundsCompleted"] = stats.roundsCompleted;
     report["gameOvers"] = stats.gameOvers;
     report["volleys"] = stats.volleys;
+    AddSettings(report);
+    AddEffects(report);
     return report;
 }
 
