@@ -52,6 +52,9 @@ void Engine::Start() {
 
 void Engine::Step(double realSeconds) {
     VOLLEY_ASSERT(_scene != nullptr, "Engine::Step before Engine::Start");
+    if (_reloadRequested) {
+        Reload();  // asked for between frames
+    }
     _inFrame = true;
     ++_frames;
     const float deltaTime = TimeControl::BeginFrame(realSeconds);
@@ -91,12 +94,7 @@ void Engine::Run(double realSeconds, double frameTime) {
     }
 }
 
-void Engine::RequestReload() {
-    _reloadRequested = true;
-    if (!_inFrame) {
-        Reload();
-    }
-}
+void Engine::RequestReload() { _reloadRequested = true; }
 
 void Engine::Reload() {
     _reloadRequested = false;

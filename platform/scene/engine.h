@@ -36,7 +36,8 @@ class Engine {
     // Runs frames until `realSeconds` have passed: round(realSeconds / frameTime) frames.
     void Run(double realSeconds, double frameTime);
 
-    // The reload happens at the end of the current frame (at once when no frame runs).
+    // The reload happens at the end of the current frame; asked for between frames, at the beginning of the
+    // next one. Either way the caller (a clicked button) is never destroyed while it runs.
     void RequestReload();
     void SetPaused(bool paused);
     // Sends quit to every component, flushes the preferences and unloads the scene.

@@ -102,7 +102,8 @@ TEST_F(FxSceneTest, TimerObjectsAreReusedAndForgottenWithTheScene) {
 
     int calls = 0;
     FunctionTimer::Create([&calls] { ++calls; }, 0.1f);
-    engine->RequestReload();
+    engine->RequestReload();  // between frames: it happens as the next frame begins
+    Step();
     EXPECT_EQ(FunctionTimer::ActiveCount(), 0u);
     Step(20);
     EXPECT_EQ(calls, 0);

@@ -186,6 +186,7 @@ TEST_F(ScreensTest, ThePanelSkipsItselfOnceAfterStartNewGame) {
     EXPECT_FALSE(PlayerPrefs::HasKey(PausePanel::IsNewGameKey));
 
     InvokeBound(*game->Get<PausePanel>("/Pause"), "StartNewGame");
+    game->engine().Step(1.0 / 60.0);  // a reload asked for between frames happens as the next one begins
     EXPECT_EQ(game->engine().reloads(), 1);
     pause = game->Object("/Pause");
     EXPECT_FALSE(pause->activeSelf()) << "the reloaded panel hid itself";

@@ -73,10 +73,12 @@ TEST_F(ReloadTest, ReloadFromAPhysicsStepOrARoutineAlsoWaitsForTheFrameEnd) {
     EXPECT_LT(std::find(frame2.begin(), frame2.end(), "o1.LateUpdate"),
               std::find(frame2.begin(), frame2.end(), "o1.OnDisable"));
 
-    // Asked for outside a frame, it happens at once; twice in one frame, once.
+    // Asked for outside a frame (a control clicked between frames), it waits for the next frame to begin,
+    // so that the caller is never destroyed under itself; twice in one frame, once.
     SceneManager::LoadScene(0);
-    EXPECT_EQ(engine->reloads(), 2);
+    EXPECT_EQ(engine->reloads(), 1);
     Step();
+    EXPECT_EQ(engine->reloads(), 2);
     Get("/Game").onUpdate = [](Recorder&) {
         SceneManager::LoadScene(0);
         SceneManager::LoadScene(0);
