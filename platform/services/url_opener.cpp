@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "platform/core/log.h"
 
 extern char** environ;
@@ -34,9 +36,11 @@ void OpenURL(const std::string& url) {
         Debug::LogWarning("Could not start xdg-open for " + url);
         return;
     }
-    // Reap it in the background so that no zombie stays; the opener returns quickly.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reap it in the background so that no zombie stays behind; the opener returns quickly.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
 }
 
 void SetUrlOpenerMode(bool launchDesktopOpener) {
