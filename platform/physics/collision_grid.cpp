@@ -6,16 +6,6 @@
 #include "platform/core/assert.h"
 
 namespace volley::physics_detail {
-namespace {
-
-void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
-    const auto found = std::find(ids.begin(), ids.end(), id);
-    VOLLEY_ASSERT(found != ids.end(), "collider missing from the grid cell it was filed in");
-    *found = ids.back();
-    ids.pop_back();
-}
-
-}  // namespace
 
 CollisionGrid::CollisionGrid(const GridSettings& settings) : _settings(settings) {
     VOLLEY_ASSERT(settings.cellsX > 0 && settings.cellsZ > 0 && settings.cellSize > 0.0,
@@ -51,39 +41,63 @@ CellRange CollisionGrid::RangeFor(const Bounds& bounds) const {
     return range;
 }
 
+void CollisionGrid::Append(std::uint32_t id, std::uint32_t cell, std::uint32_t bucket, Bucket& list) {
+    Filing& filing = _places[id];
+    const Place place{cell, bucket, static_cast<std::uint32_t>(list.ids.size())};
+    if (filing.count < Filing::kInline) {
+        filing.inlinePlaces[filing.count] = place;
+    } else {
+        filing.more.push_back(place);
+    }
+    list.refs.push_back(filing.count++);
+    list.ids.push_back(id);
+}
+
 void CollisionGrid::Insert(std::uint32_t id, int layer, const CellRange& range) {
+    if (id >= _places.size()) {
+        _places.resize(static_cast<std::size_t>(id) + 1);
+    }
+    VOLLEY_ASSERT(_places[id].count == 0, "collider filed in the grid twice");
     if (range.fallback) {
-        _fallback.push_back(id);
+        Append(id, kFallbackCell, 0, _fallback);
         return;
     }
     for (int z = range.z0; z <= range.z1; ++z) {
         for (int x = range.x0; x <= range.x1; ++x) {
-            Cell& cell = MutableCell(x, z);
-            auto bucket =
-                std::find_if(cell.begin(), cell.end(), [&](const Bucket& b) { return b.layer == layer; });
-            if (bucket == cell.end()) {
-                cell.push_back(Bucket{layer, {}});
-                bucket = cell.end() - 1;
+            const auto cellIndex = static_cast<std::uint32_t>(z * _settings.cellsX + x);
+            Cell& cell = _cells[cellIndex];
+            std::size_t bucket = 0;
+            while (bucket < cell.size() && cell[bucket].layer != layer) {
+                ++bucket;
             }
-            bucket->ids.push_back(id);
+            if (bucket == cell.size()) {
+                cell.push_back(Bucket{layer, {}, {}});
+            }
+            Append(id, cellIndex, static_cast<std::uint32_t>(bucket), cell[bucket]);
         }
     }
 }
 
-void CollisionGrid::Remove(std::uint32_t id, int layer, const CellRange& range) {
-    if (range.fallback) {
-        EraseOne(_fallback, id);
-        return;
-    }
-    for (int z = range.z0; z <= range.z1; ++z) {
-        for (int x = range.x0; x <= range.x1; ++x) {
-            Cell& cell = MutableCell(x, z);
-            const auto bucket =
-                std::find_if(cell.begin(), cell.end(), [&](const Bucket& b) { return b.layer == layer; });
-            VOLLEY_ASSERT(bucket != cell.end(), "collider layer missing from its grid cell");
-            EraseOne(bucket->ids, id);
+void CollisionGrid::Remove(std::uint32_t id) {
+    VOLLEY_ASSERT(id < _places.size() && _places[id].count > 0, "collider missing from the grid");
+    Filing& filing = _places[id];
+    for (std::uint32_t i = 0; i < filing.count; ++i) {
+        const Place& place = filing[i];
+        Bucket& list = ListOf(place);
+        const std::size_t last = list.ids.size() - 1;
+        if (place.index != last) {
+            // The last listing fills the gap; its own place learns the new index.
+            const std::uint32_t moved = list.ids[last];
+            const std::uint32_t ref = list.refs[last];
+            list.ids[place.index] = moved;
+            list.refs[place.index] = ref;
+            _places[moved][ref].index = place.index;
         }
+        list.ids.pop_back();
+        list.refs.pop_back();
     }
+    filing.count = 0;
+    filing.more.clear();
 }
 
 }  // namespace volley::physics_detail

@@ -39,6 +39,14 @@ struct Pair {
     }
 };
 
+// True when the bounds are clearly apart, so that the exact test cannot find an overlap. The margin is far
+// above the rounding of the bounds, so this only ever spares the exact test, never changes its answer.
+bool BoundsApart(const physics_detail::Bounds& a, const physics_detail::Bounds& b) {
+    constexpr double kMargin = 1e-6;
+    return a.min.x > b.max.x + kMargin || b.min.x > a.max.x + kMargin || a.min.z > b.max.z + kMargin ||
+           b.min.z > a.max.z + kMargin || a.min.y > b.max.y + kMargin || b.min.y > a.max.y + kMargin;
+}
+
 void CheckLayer(int layer) {
     VOLLEY_ASSERT(layer >= 0 && layer < 32, "collider layer must be 0-31, got " + std::to_string(layer));
 }
@@ -96,7 +104,7 @@ struct PhysicsWorld::Impl {
     }
 
     void File(std::uint32_t id) { grid.Insert(id, slots[id].desc.layer, slots[id].range); }
-    void Unfile(std::uint32_t id) { grid.Remove(id, slots[id].desc.layer, slots[id].range); }
+    void Unfile(std::uint32_t id) { grid.Remove(id); }
 
     // Recomputes the world shape after a pose or shape change and re-files the collider when its cells
     // changed.
@@ -478,7 +486,8 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             if (collider.desc.hasRigidBody && collider.serial < body.serial) {
                 return;
             }
-            if (physics_detail::Overlaps(body.shape, collider.shape)) {
+            if (!BoundsApart(body.shape.bounds, collider.shape.bounds) &&
+                physics_detail::Overlaps(body.shape, collider.shape)) {
                 impl.current.push_back(body.serial < collider.serial
                                            ? Pair{body.serial, collider.serial, id, other}
                                            : Pair{collider.serial, body.serial, other, id});

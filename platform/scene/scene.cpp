@@ -291,13 +291,12 @@ void Scene::QueueMoved(GameObject& object) {
     _moved.push_back(&object);
 }
 
-std::vector<GameObject*> Scene::TakeMovedObjects() {
-    std::vector<GameObject*> moved;
-    moved.swap(_moved);
-    for (GameObject* object : moved) {
+void Scene::TakeMovedObjects(std::vector<GameObject*>& out) {
+    out.clear();
+    out.swap(_moved);
+    for (GameObject* object : out) {
         object->_queuedAsMoved = false;
     }
-    return moved;
 }
 
 void Scene::BeginFrame() {

@@ -105,8 +105,9 @@ class Scene {
         return raw;
     }
 
-    // Objects whose world transform changed and that have transform watchers (colliders).
-    std::vector<GameObject*> TakeMovedObjects();
+    // Objects whose world transform changed and that have transform watchers (colliders), moved into
+    // `out` (cleared first). The lists trade buffers, so a caller that keeps `out` allocates nothing.
+    void TakeMovedObjects(std::vector<GameObject*>& out);
 
     // Called by GameObject and Component.
     void OnActiveChanged(GameObject& object);

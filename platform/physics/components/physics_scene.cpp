@@ -95,7 +95,8 @@ void PhysicsScene::Sync() {
     if (owner() == nullptr) {
         return;
     }
-    for (GameObject* object : owner()->TakeMovedObjects()) {
+    owner()->TakeMovedObjects(_moved);
+    for (GameObject* object : _moved) {
         const auto found = _collidersOf.find(object);
         if (found == _collidersOf.end()) {
             continue;

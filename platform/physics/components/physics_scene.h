@@ -65,6 +65,7 @@ class PhysicsScene : public SceneService {
     Scene* _scene = nullptr;
     std::vector<ContactEvent> _events;
     std::vector<ColliderHandle> _overlaps;
+    std::vector<GameObject*> _moved;  // Sync's buffer, kept to save an allocation per step
     // The registered colliders of each object that has any: Sync looks a moved object up here instead of
     // searching its components.
     std::unordered_map<const GameObject*, std::vector<Collider*>> _collidersOf;
