@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/assert.h"
@@ -209,6 +210,12 @@ bool PhysicsWorld::SetPose(ColliderHandle handle, const ColliderPose& pose) {
     Collider* collider = _impl->Get(handle);
     if (collider == nullptr) {
         return false;
+    }
+    // The same pose to the bit (a ball standing at its collision point) leaves the shape as it is.
+    const ColliderPose& old = collider->desc.pose;
+    if (std::memcmp(&old.position, &pose.position, sizeof(pose.position)) == 0 &&
+        std::memcmp(&old.yawDegrees, &pose.yawDegrees, sizeof(pose.yawDegrees)) == 0) {
+        return true;
     }
     collider->desc.pose = pose;
     _impl->Refresh(handle.index1 - 1);
