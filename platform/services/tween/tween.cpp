@@ -42,9 +42,10 @@ TweenHandle TweenRunner::Add(GameObject* target, float to, float duration) {
 }
 
 TweenRunner::Tween* TweenRunner::Find(TweenHandle handle) {
-    for (Tween& tween : _tweens) {
-        if (tween.handle == handle && tween.alive) {
-            return &tween;
+    // Newest first: a tween is set up right after it is made, and handles are never reused.
+    for (auto it = _tweens.rbegin(); it != _tweens.rend(); ++it) {
+        if (it->handle == handle) {
+            return it->alive ? &*it : nullptr;
         }
     }
     return nullptr;
