@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -20,14 +21,24 @@ using physics_detail::WorldShape;
 
 namespace {
 
+// Ordered so that what every step reads of a ball (flags, serial, pose, centre, bounds) lies together.
 struct Collider {
-    ColliderDesc desc;
-    WorldShape shape;
-    CellRange range;
     std::uint64_t serial = 0;      // creation order, never reused
     std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
     bool alive = false;
+    bool filed = false;           // in the grid; otherwise in the unfiled list of its layer
+    std::uint32_t listIndex = 0;  // unfiled: index in that list
+    CellRange range;              // the cells it is filed in; kept for filed colliders only
+    WorldShape shape;
+    ColliderDesc desc;
 };
+
+// Rigid spheres (balls) are not filed in the grid: a query visits them through the unfiled list of their
+// layer only when its mask asks for that layer, and contact detection lets each of them look up the
+// filed colliders near it, so that a pair is still found exactly once. Moving one then costs no re-filing.
+bool ShouldFile(const ColliderDesc& desc) {
+    return !(desc.hasRigidBody && desc.shape.type == ShapeType::Sphere);
+}
 
 // One overlapping pair, named by creation serials so that a reused slot never matches an old pair.
 struct Pair {
@@ -80,8 +91,13 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> previous;
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
+    std::vector<std::uint32_t> unfiled[32];  // per layer, unordered
+    std::uint32_t unfiledLayers = 0;         // bit l: unfiled[l] is not empty
+    // Contact detection between two unfiled colliders files them here for the length of one call.
+    CollisionGrid scratch;
 
-    explicit Impl(const PhysicsWorldSettings& settings) : grid(ToGridSettings(settings)) {
+    explicit Impl(const PhysicsWorldSettings& settings)
+        : grid(ToGridSettings(settings)), scratch(ToGridSettings(settings)) {
         std::fill(std::begin(collidesWith), std::end(collidesWith), 0xFFFFFFFFu);
     }
 
@@ -104,19 +120,55 @@ struct PhysicsWorld::Impl {
         return stamp;
     }
 
-    void File(std::uint32_t id) { grid.Insert(id, slots[id].desc.layer, slots[id].range); }
-    void Unfile(std::uint32_t id) { grid.Remove(id); }
+    // Puts the collider in the grid or in its layer's unfiled list, as ShouldFile says.
+    void File(std::uint32_t id) {
+        Collider& collider = slots[id];
+        collider.filed = ShouldFile(collider.desc);
+        if (collider.filed) {
+            collider.range = grid.RangeFor(collider.shape.bounds);
+            grid.Insert(id, collider.desc.layer, collider.range);
+            return;
+        }
+        std::vector<std::uint32_t>& list = unfiled[collider.desc.layer];
+        collider.listIndex = static_cast<std::uint32_t>(list.size());
+        list.push_back(id);
+        unfiledLayers |= 1u << collider.desc.layer;
+    }
+    void Unfile(std::uint32_t id) {
+        const Collider& collider = slots[id];
+        if (collider.filed) {
+            grid.Remove(id);
+            return;
+        }
+        std::vector<std::uint32_t>& list = unfiled[collider.desc.layer];
+        const std::uint32_t moved = list.back();
+        list[collider.listIndex] = moved;
+        slots[moved].listIndex = collider.listIndex;
+        list.pop_back();
+        if (list.empty()) {
+            unfiledLayers &= ~(1u << collider.desc.layer);
+        }
+    }
 
-    // Recomputes the world shape after a pose or shape change and re-files the collider when its cells
-    // changed.
+    // Recomputes the world shape after a pose change and re-files the collider when its cells changed.
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
-        collider.shape = physics_detail::MakeWorldShape(collider.desc.shape, collider.desc.pose);
+        if (collider.desc.shape.type == ShapeType::Sphere && collider.shape.type == ShapeType::Sphere) {
+            // A sphere only needs its centre and bounds; the rest of the world shape stays as it is.
+            WorldShape& shape = collider.shape;
+            shape.centre = Vec3(collider.desc.pose.position);
+            shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};
+        } else {
+            collider.shape = physics_detail::MakeWorldShape(collider.desc.shape, collider.desc.pose);
+        }
+        if (!collider.filed) {
+            return;
+        }
         const CellRange range = grid.RangeFor(collider.shape.bounds);
         if (range != collider.range) {
-            Unfile(id);
+            grid.Remove(id);
             collider.range = range;
-            File(id);
+            grid.Insert(id, collider.desc.layer, collider.range);
         }
     }
 
@@ -124,13 +176,18 @@ struct PhysicsWorld::Impl {
     // layer of `mask`. A collider filed in several cells is visited once per cell; callers use stamps.
     template <typename Visit>
     void VisitCells(int x0, int z0, int x1, int z1, std::uint32_t mask, Visit&& visit) const {
+        VisitCellsOf(grid, x0, z0, x1, z1, mask, visit);
+    }
+    template <typename Visit>
+    static void VisitCellsOf(const CollisionGrid& cells, int x0, int z0, int x1, int z1, std::uint32_t mask,
+                             Visit&& visit) {
         x0 = std::max(x0, 0);
         z0 = std::max(z0, 0);
-        x1 = std::min(x1, grid.Settings().cellsX - 1);
-        z1 = std::min(z1, grid.Settings().cellsZ - 1);
+        x1 = std::min(x1, cells.Settings().cellsX - 1);
+        z1 = std::min(z1, cells.Settings().cellsZ - 1);
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                for (const CollisionGrid::Bucket& bucket : grid.CellAt(x, z)) {
+                for (const CollisionGrid::Bucket& bucket : cells.CellAt(x, z)) {
                     if ((mask >> bucket.layer) & 1u) {
                         for (const std::uint32_t id : bucket.ids) {
                             visit(id);
@@ -141,10 +198,20 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // The fallback list, then the unfiled colliders on the layers of `mask`.
     template <typename Visit>
     void VisitFallback(std::uint32_t mask, Visit&& visit) const {
         for (const std::uint32_t id : grid.Fallback()) {
             if ((mask >> slots[id].desc.layer) & 1u) {
+                visit(id);
+            }
+        }
+        VisitUnfiled(mask, visit);
+    }
+    template <typename Visit>
+    void VisitUnfiled(std::uint32_t mask, Visit&& visit) const {
+        for (std::uint32_t layers = mask & unfiledLayers; layers != 0; layers &= layers - 1) {
+            for (const std::uint32_t id : unfiled[std::countr_zero(layers)]) {
                 visit(id);
             }
         }
@@ -174,7 +241,6 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     collider.serial = _impl->nextSerial++;
     collider.alive = true;
     collider.shape = physics_detail::MakeWorldShape(desc.shape, desc.pose);
-    collider.range = _impl->grid.RangeFor(collider.shape.bounds);
     _impl->File(id);
     ++_impl->count;
     return _impl->HandleOf(id);
@@ -227,8 +293,11 @@ bool PhysicsWorld::SetShape(ColliderHandle handle, const ColliderShape& shape) {
     if (collider == nullptr) {
         return false;
     }
+    const std::uint32_t id = handle.index1 - 1;
+    _impl->Unfile(id);
     collider->desc.shape = shape;
-    _impl->Refresh(handle.index1 - 1);
+    collider->shape = physics_detail::MakeWorldShape(shape, collider->desc.pose);
+    _impl->File(id);
     return true;
 }
 
@@ -268,7 +337,10 @@ bool PhysicsWorld::SetRigidBody(ColliderHandle handle, bool hasRigidBody) {
     if (collider == nullptr) {
         return false;
     }
+    const std::uint32_t id = handle.index1 - 1;
+    _impl->Unfile(id);
     collider->desc.hasRigidBody = hasRigidBody;
+    _impl->File(id);
     return true;
 }
 
@@ -472,8 +544,28 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     Impl& impl = *_impl;
     impl.current.clear();
     const auto slotCount = static_cast<std::uint32_t>(impl.slots.size());
+    // Who records a pair: a filed rigid body finds the filed colliders around it (of two rigid ones the
+    // older records); an unfiled one finds the filed colliders around it and, of two unfiled ones, the older
+    // records. A filed collider never sees an unfiled one, so each pair is recorded once.
+    bool unfiledMeet = false;
+    for (std::uint32_t layers = impl.unfiledLayers; layers != 0; layers &= layers - 1) {
+        unfiledMeet = unfiledMeet || (impl.collidesWith[std::countr_zero(layers)] & impl.unfiledLayers) != 0;
+    }
+    std::vector<std::uint32_t> scratchFiled;
+    if (unfiledMeet) {
+        for (std::uint32_t layers = impl.unfiledLayers; layers != 0; layers &= layers - 1) {
+            for (const std::uint32_t id : impl.unfiled[std::countr_zero(layers)]) {
+                Collider& collider = impl.slots[id];
+                if (collider.desc.enabled) {
+                    collider.range = impl.grid.RangeFor(collider.shape.bounds);
+                    impl.scratch.Insert(id, collider.desc.layer, collider.range);
+                    scratchFiled.push_back(id);
+                }
+            }
+        }
+    }
     for (std::uint32_t id = 0; id < slotCount; ++id) {
-        const Collider& body = impl.slots[id];
+        Collider& body = impl.slots[id];
         if (!body.alive || !body.desc.enabled || !body.desc.hasRigidBody) {
             continue;
         }
@@ -489,9 +581,8 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             if (!collider.desc.enabled || ((mask >> collider.desc.layer) & 1u) == 0) {
                 return;
             }
-            // Two rigid bodies find each other; the older one records the pair.
-            if (collider.desc.hasRigidBody && collider.serial < body.serial) {
-                return;
+            if (collider.filed == body.filed && collider.desc.hasRigidBody && collider.serial < body.serial) {
+                return;  // the older one records the pair
             }
             if (!BoundsApart(body.shape.bounds, collider.shape.bounds) &&
                 physics_detail::Overlaps(body.shape, collider.shape)) {
@@ -500,16 +591,34 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                                            : Pair{collider.serial, body.serial, other, id});
             }
         };
+        if (!body.filed) {
+            body.range = impl.grid.RangeFor(body.shape.bounds);
+        }
         if (body.range.fallback) {
             for (std::uint32_t other = 0; other < slotCount; ++other) {
-                if (impl.slots[other].alive) {
+                const Collider& collider = impl.slots[other];
+                if (collider.alive && (collider.filed || !body.filed)) {
                     test(other);
                 }
             }
-        } else {
-            impl.VisitFallback(mask, test);
-            impl.VisitCells(body.range.x0, body.range.z0, body.range.x1, body.range.z1, mask, test);
+            continue;
         }
+        for (const std::uint32_t other : impl.grid.Fallback()) {
+            if ((mask >> impl.slots[other].desc.layer) & 1u) {
+                test(other);
+            }
+        }
+        impl.VisitCells(body.range.x0, body.range.z0, body.range.x1, body.range.z1, mask, test);
+        if (!body.filed && (mask & impl.unfiledLayers) != 0) {
+            for (const std::uint32_t other : impl.scratch.Fallback()) {
+                test(other);
+            }
+            Impl::VisitCellsOf(impl.scratch, body.range.x0, body.range.z0, body.range.x1, body.range.z1, mask,
+                               test);
+        }
+    }
+    for (const std::uint32_t id : scratchFiled) {
+        impl.scratch.Remove(id);
     }
     std::sort(impl.current.begin(), impl.current.end());
     auto old = impl.previous.begin();

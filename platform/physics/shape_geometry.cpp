@@ -540,9 +540,14 @@ SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3&
     // The path must cross the bounds grown by the radius; most candidates of a cast fail this cheaply.
     double enter = 0.0;
     double leave = maxDistance;
+    // A start this far outside the grown bounds on some axis is clear of the shape by far more than the
+    // tolerance and any rounding, so the start test below cannot find a touch or an overlap.
+    constexpr double kClearMargin = 1e-4;
+    bool startClear = false;
     for (int axis = 0; axis < 3; ++axis) {
         const double low = shape.bounds.min[axis] - radius - kTouchTolerance;
         const double high = shape.bounds.max[axis] + radius + kTouchTolerance;
+        startClear = startClear || origin[axis] < low - kClearMargin || origin[axis] > high + kClearMargin;
         if (std::abs(direction[axis]) < 1e-15) {
             if (origin[axis] < low || origin[axis] > high) {
                 return SweepResult::Miss;
@@ -560,17 +565,19 @@ SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3&
             return SweepResult::Miss;
         }
     }
-    const PointDistance start = DistanceToPoint(shape, origin);
-    const double gap = start.distance - radius;
-    if (gap < -kTouchTolerance) {
-        return SweepResult::StartsOverlapping;
-    }
-    if (gap <= kTouchTolerance) {
-        if (glm::dot(direction, start.normal) < 0.0) {
-            hit = {0.0, start.closest, start.normal};
-            return SweepResult::Hit;
+    if (!startClear) {
+        const PointDistance start = DistanceToPoint(shape, origin);
+        const double gap = start.distance - radius;
+        if (gap < -kTouchTolerance) {
+            return SweepResult::StartsOverlapping;
         }
-        return SweepResult::Miss;
+        if (gap <= kTouchTolerance) {
+            if (glm::dot(direction, start.normal) < 0.0) {
+                hit = {0.0, start.closest, start.normal};
+                return SweepResult::Hit;
+            }
+            return SweepResult::Miss;
+        }
     }
     Best best{maxDistance};
     if (shape.type == ShapeType::Sphere) {

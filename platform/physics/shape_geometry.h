@@ -22,17 +22,18 @@ struct Bounds {
     Vec3 max{0.0};
 };
 
+// The fields a moving sphere needs (centre, radius, bounds) come first, so that they share cache lines.
 struct WorldShape {
     ShapeType type = ShapeType::Box;
     Vec3 centre{0.0};     // sphere centre; for the vertical shapes the pose position
     double radius = 0.0;  // sphere, cylinder
-    double yMin = 0.0;    // vertical shapes: extent along y
+    Bounds bounds;
+    double yMin = 0.0;  // vertical shapes: extent along y
     double yMax = 0.0;
     int vertexCount = 0;  // box 4, prism 3, otherwise 0
     Vec2 vertices[4];     // counter-clockwise in (x, z)
     Vec2 normals[4];      // outward unit normal of edge i (vertices[i] -> vertices[i + 1])
     double edgeLengths[4] = {};
-    Bounds bounds;
 };
 
 WorldShape MakeWorldShape(const ColliderShape& shape, const ColliderPose& pose);

@@ -95,6 +95,10 @@ class GameObject {
     // Called by the physics bridge: objects with colliders report transform changes to the scene.
     void AddTransformWatcher() { ++_transformWatchers; }
     void RemoveTransformWatcher() { --_transformWatchers; }
+    // The physics bridge's own record of this object's colliders, so that it finds them without a lookup
+    // for each moved object; opaque here, owned by the bridge.
+    void* physicsRecord() const { return _physicsRecord; }
+    void SetPhysicsRecord(void* record) { _physicsRecord = record; }
 
   private:
     friend class Scene;
@@ -122,6 +126,7 @@ class GameObject {
     mutable bool _worldInverseDirty = true;
     int _transformWatchers = 0;
     bool _queuedAsMoved = false;
+    void* _physicsRecord = nullptr;
 };
 
 template <class T>

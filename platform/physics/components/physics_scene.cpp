@@ -71,8 +71,11 @@ void PhysicsScene::RefreshCollidersOf(GameObject& object) {
     }
     if (colliders.empty()) {
         _collidersOf.erase(&object);
+        object.SetPhysicsRecord(nullptr);
     } else {
-        _collidersOf[&object] = std::move(colliders);
+        std::vector<Collider*>& record = _collidersOf[&object];
+        record = std::move(colliders);
+        object.SetPhysicsRecord(&record);  // map nodes stay put when the map grows
     }
 }
 
@@ -97,11 +100,11 @@ void PhysicsScene::Sync() {
     }
     owner()->TakeMovedObjects(_moved);
     for (GameObject* object : _moved) {
-        const auto found = _collidersOf.find(object);
-        if (found == _collidersOf.end()) {
+        const auto* colliders = static_cast<const std::vector<Collider*>*>(object->physicsRecord());
+        if (colliders == nullptr) {
             continue;
         }
-        for (Collider* collider : found->second) {
+        for (Collider* collider : *colliders) {
             _world.SetPose(collider->_handle, collider->WorldPose());
         }
     }
