@@ -3,6 +3,7 @@
 // JSON with the platform's and the settings' components, and the global state they touch put back.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include "support/scene_lookup.h"
 
 #include <filesystem>
 #include <memory>
@@ -61,20 +62,10 @@ class SettingsSceneTest : public testing::Test {
         return engine->scene();
     }
     Scene& scene() { return engine->scene(); }
-    GameObject& Object(const std::string& path) {
-        GameObject* object = scene().Find(path);
-        if (object == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *object;
-    }
+    GameObject& Object(const std::string& path) { return test_support::RequireObject(scene(), path); }
     template <class T>
     T& Get(const std::string& path) {
-        T* component = Object(path).GetComponent<T>();
-        if (component == nullptr) {
-            throw std::runtime_error("no such component on " + path);
-        }
-        return *component;
+        return test_support::RequireComponent<T>(scene(), path);
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {

@@ -2,6 +2,7 @@
 // Effects tests: a haptics device that records the pulses it is asked for, and a scene built from
 // inline JSON with the platform's and the game's components, stepped by the test.
 #include <gtest/gtest.h>
+#include "support/scene_lookup.h"
 
 #include <memory>
 #include <string>
@@ -74,20 +75,10 @@ class FxSceneTest : public testing::Test {
         return engine->scene();
     }
     Scene& scene() { return engine->scene(); }
-    GameObject& Object(const std::string& path) {
-        GameObject* object = scene().Find(path);
-        if (object == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *object;
-    }
+    GameObject& Object(const std::string& path) { return test_support::RequireObject(scene(), path); }
     template <class T>
     T& Get(const std::string& path) {
-        T* component = Object(path).GetComponent<T>();
-        if (component == nullptr) {
-            throw std::runtime_error("no such component on " + path);
-        }
-        return *component;
+        return test_support::RequireComponent<T>(scene(), path);
     }
     void Step(int frames = 1, double frameTime = 1.0 / 60.0) {
         for (int i = 0; i < frames; ++i) {

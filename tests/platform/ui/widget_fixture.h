@@ -2,6 +2,7 @@
 // A scene with the platform's components, the input and event systems and a scripted input, built from
 // inline JSON and stepped at 60 frames per second; and a receiver whose bound methods log their calls.
 #include <gtest/gtest.h>
+#include "support/scene_lookup.h"
 
 #include <memory>
 #include <string>
@@ -73,20 +74,10 @@ class WidgetTest : public testing::Test {
         return engine->scene();
     }
     Scene& scene() { return engine->scene(); }
-    GameObject& Object(const std::string& path) {
-        GameObject* object = scene().Find(path);
-        if (object == nullptr) {
-            throw std::runtime_error("no object " + path);
-        }
-        return *object;
-    }
+    GameObject& Object(const std::string& path) { return test_support::RequireObject(scene(), path); }
     template <class T>
     T& Get(const std::string& path) {
-        T* component = Object(path).GetComponent<T>();
-        if (component == nullptr) {
-            throw std::runtime_error("no component on " + path);
-        }
-        return *component;
+        return test_support::RequireComponent<T>(scene(), path);
     }
     EventSystem& events() { return *scene().Service<EventSystem>(); }
     InputSystem& input() { return *scene().Service<InputSystem>(); }
