@@ -1,5 +1,6 @@
 // The `volley` command line, run in-process with string streams.
 #include "app/command_line.h"
+#include "app/run_volley.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,11 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string kMinimalScene = VOLLEY_TEST_DIR "/app/scenes/minimal.json";
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test_support::RunResult;
 
 class CommandLineTest : public testing::Test {
   protected:
@@ -54,20 +51,9 @@ class CommandLineTest : public testing::Test {
         ++_runs;
         const fs::path data = _root / ("data" + std::to_string(_runs));
         const fs::path config = _root / ("config" + std::to_string(_runs));
-        std::vector<std::string> all = {"volley", "--data-dir", data.string(), "--config-dir",
-                                        config.string()};
+        std::vector<std::string> all = {"--data-dir", data.string(), "--config-dir", config.string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<const char*> argv;
-        for (const std::string& argument : all) {
-            argv.push_back(argument.c_str());
-        }
-        std::istringstream in;
-        std::ostringstream out, err;
-        Result result;
-        result.status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
+        return test_support::RunVolley(all);
     }
     fs::path Root() const { return _root; }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/run_volley.h"
 #include "platform/core/log.h"
 
 namespace volley {
@@ -18,11 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test_support::RunResult;
 
 class RunnerTest : public ::testing::Test {
   protected:
@@ -47,20 +44,9 @@ class RunnerTest : public ::testing::Test {
         const fs::path config = _root / "config";
         fs::remove_all(data);
         fs::remove_all(config);
-        std::vector<std::string> all = {"volley", "--data-dir", data.string(), "--config-dir",
-                                        config.string()};
+        std::vector<std::string> all = {"--data-dir", data.string(), "--config-dir", config.string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<const char*> argv;
-        for (const std::string& argument : all) {
-            argv.push_back(argument.c_str());
-        }
-        std::istringstream in;
-        std::ostringstream out, err;
-        Result result;
-        result.status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), in, out, err);
-        result.out = out.str();
-        result.err = err.str();
-        return result;
+        return test_support::RunVolley(all);
     }
     std::string WriteScript(const std::string& name, const std::string& text) {
         const fs::path path = _root / name;
