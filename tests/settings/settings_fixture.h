@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include "support/scene_lookup.h"
+#include "support/temp_data_folders.h"
 
 #include <filesystem>
 #include <memory>
@@ -28,14 +29,7 @@ namespace volley::settingstest {
 class SettingsSceneTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/volley-settings-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _root = pattern;
-        std::filesystem::create_directories(_root / "data");
-        std::filesystem::create_directories(_root / "config");
-        Application::SetPersistentDataPath((_root / "data").string());
-        Application::SetConfigPath((_root / "config").string());
-        PlayerPrefs::Reload();
+        _folders = std::make_unique<test_support::TempDataFolders>("volley-settings-test");
         EngineLog::SilenceConsole();
         RegisterPlatformComponents();
         RegisterSettingsComponents();
@@ -51,9 +45,7 @@ class SettingsSceneTest : public testing::Test {
         Application::SetTargetFrameRate(-1);
         Screen::Reset();
         Vibration::ResetForTests();
-        PlayerPrefs::Reload();
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
+        _folders.reset();
     }
 
     Scene& Load(const std::string& json) {
@@ -76,7 +68,7 @@ class SettingsSceneTest : public testing::Test {
     std::unique_ptr<Engine> engine;
 
   private:
-    std::filesystem::path _root;
+    std::unique_ptr<test_support::TempDataFolders> _folders;
     AssertHandler _previousHandler;
 };
 

@@ -4,6 +4,7 @@
 // data and configuration folder per test; helpers to find components and to run frames.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include "support/temp_data_folders.h"
 
 #include <filesystem>
 #include <fstream>
@@ -59,29 +60,14 @@ inline Json* FindObject(Json& objects, const std::string& name) {
 // A private data and configuration folder; the preference store and the save store use it.
 class TempDirs {
   public:
-    TempDirs() {
-        char pattern[] = "/tmp/volley-balls-test-XXXXXX";
-        EXPECT_NE(mkdtemp(pattern), nullptr);
-        _root = pattern;
-        std::filesystem::create_directories(_root / "data");
-        std::filesystem::create_directories(_root / "config");
-        Application::SetPersistentDataPath((_root / "data").string());
-        Application::SetConfigPath((_root / "config").string());
-        PlayerPrefs::Reload();
+    TempDirs() : _folders("volley-balls-test") {
         SaveGame::SetSavePath(SaveGamePath::PersistentDataPath);
         SaveGame::SetEncodePassword("test password");
         EngineLog::SilenceConsole();
     }
-    ~TempDirs() {
-        PlayerPrefs::Reload();
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
-    }
-    TempDirs(const TempDirs&) = delete;
-    TempDirs& operator=(const TempDirs&) = delete;
 
   private:
-    std::filesystem::path _root;
+    test_support::TempDataFolders _folders;
 };
 
 class HeadlessScene {
