@@ -10,34 +10,54 @@ namespace volley::physics_detail {
 CollisionGrid::CollisionGrid(const GridSettings& settings) : _settings(settings) {
     VOLLEY_ASSERT(settings.cellsX > 0 && settings.cellsZ > 0 && settings.cellSize > 0.0,
                   "the collision grid needs at least one cell of positive size");
+    _inverseCellSize = 1.0 / settings.cellSize;
     _cells.resize(static_cast<std::size_t>(settings.cellsX) * settings.cellsZ);
 }
 
-int CollisionGrid::CellX(double x) const {
-    return static_cast<int>(std::floor((x - _settings.originX) / _settings.cellSize));
+namespace {
+
+// Far-away (and NaN) coordinates are clamped to this many cells before conversion, which keeps it defined.
+constexpr double kCellLimit = 1e9;
+
+double ClampCell(double cell) {
+    return cell >= -kCellLimit ? (cell <= kCellLimit ? cell : kCellLimit) : -kCellLimit;
 }
 
-int CollisionGrid::CellZ(double z) const {
-    return static_cast<int>(std::floor((z - _settings.originZ) / _settings.cellSize));
+int FloorCell(double cell) {
+    return static_cast<int>(std::floor(ClampCell(cell)));
 }
 
-CellRange CollisionGrid::RangeFor(const Bounds& bounds) const {
+int CeilCell(double cell) {
+    return static_cast<int>(std::ceil(ClampCell(cell)));
+}
+
+}  // namespace
+
+CellRange CollisionGrid::FilingRange(const Bounds& bounds) const {
+    const double x0 = ToCellX(bounds.min.x);
+    const double x1 = ToCellX(bounds.max.x);
+    const double z0 = ToCellZ(bounds.min.z);
+    const double z1 = ToCellZ(bounds.max.z);
+    if (!(x0 <= x1 && z0 <= z1)) {  // NaN bounds
+        return CellRange{0, 0, -1, -1, true};
+    }
     CellRange range;
-    const double limit = 1e6;  // keeps the float-to-int conversion defined for far-away colliders
-    if (!(std::abs(bounds.min.x) < limit && std::abs(bounds.max.x) < limit &&
-          std::abs(bounds.min.z) < limit && std::abs(bounds.max.z) < limit)) {
-        range.fallback = true;
-        return range;
+    range.x0 = FloorCell(x0);
+    range.z0 = FloorCell(z0);
+    range.x1 = std::max(range.x0, CeilCell(x1) - 1);
+    range.z1 = std::max(range.z0, CeilCell(z1) - 1);
+    if (range.x0 < 0 || range.z0 < 0 || range.x1 >= _settings.cellsX || range.z1 >= _settings.cellsZ) {
+        return CellRange{0, 0, -1, -1, true};
     }
-    range.x0 = CellX(bounds.min.x);
-    range.x1 = CellX(bounds.max.x);
-    range.z0 = CellZ(bounds.min.z);
-    range.z1 = CellZ(bounds.max.z);
-    range.fallback =
-        range.x0 < 0 || range.z0 < 0 || range.x1 >= _settings.cellsX || range.z1 >= _settings.cellsZ;
-    if (range.fallback) {
-        range = CellRange{0, 0, -1, -1, true};
-    }
+    return range;
+}
+
+CellRange CollisionGrid::QueryRange(const Bounds& bounds) const {
+    CellRange range;
+    range.x0 = std::max(FloorCell(ToCellX(bounds.min.x) - kQueryMargin), 0);
+    range.z0 = std::max(FloorCell(ToCellZ(bounds.min.z) - kQueryMargin), 0);
+    range.x1 = std::min(FloorCell(ToCellX(bounds.max.x) + kQueryMargin), _settings.cellsX - 1);
+    range.z1 = std::min(FloorCell(ToCellZ(bounds.max.z) + kQueryMargin), _settings.cellsZ - 1);
     return range;
 }
 

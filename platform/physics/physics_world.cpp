@@ -65,7 +65,8 @@ void CheckLayer(int layer) {
 
 // Converts a cell coordinate to an index clamped to [-1, count], so far-away values stay defined.
 int ClampedCell(double cell, int count) {
-    return static_cast<int>(std::clamp(std::floor(cell), -1.0, static_cast<double>(count)));
+    const double limit = static_cast<double>(count);
+    return static_cast<int>(std::floor(cell >= -1.0 ? (cell <= limit ? cell : limit) : -1.0));
 }
 
 physics_detail::GridSettings ToGridSettings(const PhysicsWorldSettings& settings) {
@@ -125,7 +126,7 @@ struct PhysicsWorld::Impl {
         Collider& collider = slots[id];
         collider.filed = ShouldFile(collider.desc);
         if (collider.filed) {
-            collider.range = grid.RangeFor(collider.shape.bounds);
+            collider.range = grid.FilingRange(collider.shape.bounds);
             grid.Insert(id, collider.desc.layer, collider.range);
             return;
         }
@@ -164,7 +165,7 @@ struct PhysicsWorld::Impl {
         if (!collider.filed) {
             return;
         }
-        const CellRange range = grid.RangeFor(collider.shape.bounds);
+        const CellRange range = grid.FilingRange(collider.shape.bounds);
         if (range != collider.range) {
             grid.Remove(id);
             collider.range = range;
@@ -429,7 +430,9 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
     const double db = (alongX ? d.z : d.x) / gs.cellSize;
     const int na = alongX ? gs.cellsX : gs.cellsZ;
     const int nb = alongX ? gs.cellsZ : gs.cellsX;
-    const double r = radius / gs.cellSize;
+    // The disc's reach in cells, with the grid's query margin: filing is tight, so a collider touching the
+    // disc exactly at a cell edge may be listed only on the far side of that edge.
+    const double r = radius / gs.cellSize + CollisionGrid::kQueryMargin;
     const auto visitRow = [&](int ka, int kb0, int kb1) {
         if (alongX) {
             VisitCells(ka, kb0, ka, kb1, mask, test);
@@ -527,12 +530,8 @@ void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vecto
         }
     };
     impl.VisitFallback(filter.layerMask.value, test);
-    const physics_detail::GridSettings& gs = impl.grid.Settings();
-    impl.VisitCells(ClampedCell((c.x - radius - gs.originX) / gs.cellSize, gs.cellsX),
-                    ClampedCell((c.z - radius - gs.originZ) / gs.cellSize, gs.cellsZ),
-                    ClampedCell((c.x + radius - gs.originX) / gs.cellSize, gs.cellsX),
-                    ClampedCell((c.z + radius - gs.originZ) / gs.cellSize, gs.cellsZ), filter.layerMask.value,
-                    test);
+    const CellRange range = impl.grid.QueryRange({c - Vec3(radius), c + Vec3(radius)});
+    impl.VisitCells(range.x0, range.z0, range.x1, range.z1, filter.layerMask.value, test);
     std::sort(found.begin(), found.end());
     results.reserve(found.size());
     for (const auto& [serial, id] : found) {
@@ -557,7 +556,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             for (const std::uint32_t id : impl.unfiled[std::countr_zero(layers)]) {
                 Collider& collider = impl.slots[id];
                 if (collider.desc.enabled) {
-                    collider.range = impl.grid.RangeFor(collider.shape.bounds);
+                    collider.range = impl.grid.FilingRange(collider.shape.bounds);
                     impl.scratch.Insert(id, collider.desc.layer, collider.range);
                     scratchFiled.push_back(id);
                 }
@@ -591,30 +590,18 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                                            : Pair{collider.serial, body.serial, other, id});
             }
         };
-        if (!body.filed) {
-            body.range = impl.grid.RangeFor(body.shape.bounds);
-        }
-        if (body.range.fallback) {
-            for (std::uint32_t other = 0; other < slotCount; ++other) {
-                const Collider& collider = impl.slots[other];
-                if (collider.alive && (collider.filed || !body.filed)) {
-                    test(other);
-                }
-            }
-            continue;
-        }
         for (const std::uint32_t other : impl.grid.Fallback()) {
             if ((mask >> impl.slots[other].desc.layer) & 1u) {
                 test(other);
             }
         }
-        impl.VisitCells(body.range.x0, body.range.z0, body.range.x1, body.range.z1, mask, test);
+        const CellRange range = impl.grid.QueryRange(body.shape.bounds);
+        impl.VisitCells(range.x0, range.z0, range.x1, range.z1, mask, test);
         if (!body.filed && (mask & impl.unfiledLayers) != 0) {
             for (const std::uint32_t other : impl.scratch.Fallback()) {
                 test(other);
             }
-            Impl::VisitCellsOf(impl.scratch, body.range.x0, body.range.z0, body.range.x1, body.range.z1, mask,
-                               test);
+            Impl::VisitCellsOf(impl.scratch, range.x0, range.z0, range.x1, range.z1, mask, test);
         }
     }
     for (const std::uint32_t id : scratchFiled) {

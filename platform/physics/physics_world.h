@@ -29,8 +29,9 @@ namespace volley {
 
 struct PhysicsWorldSettings {
     // The grid covers [origin, origin + cells * cellSize) in x and z. The defaults fit a field of 8 by 25
-    // cells with room around it; one cell per field cell.
-    Vector2 gridOrigin{-16.0f, -16.0f};  // (x, z)
+    // cells with room around it; one cell per field cell: field cells are centred on whole units, so the
+    // grid's cell edges lie on half units and a block that fills its field cell is filed in one grid cell.
+    Vector2 gridOrigin{-16.5f, -16.5f};  // (x, z)
     int cellsX = 48;
     int cellsZ = 64;
     float cellSize = 1.0f;

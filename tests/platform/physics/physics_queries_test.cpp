@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,40 @@ TEST(PhysicsQueryTest, GridFollowsMovesAndReachesFarColliders) {
     // A steep cast and a vertical one still see the cells under them.
     EXPECT_EQ(world.SphereCast({3, 5, 9}, 0.3f, {0, -1, 0})->collider, block);
     EXPECT_EQ(world.SphereCast({3, 3, 8}, 0.3f, {1e-7f, -1, 0.3f}, 10.0f)->normal, Vector3(0, 1, 0));
+}
+
+// With the default grid, cell edges lie on half units: a unit block at (2, 0, 5) fills one cell exactly,
+// and a sphere touching one of its faces from outside stands in the next cell. Every query still meets it.
+TEST(PhysicsQueryTest, CollidersTouchingAtACellEdgeMeet) {
+    struct Case {
+        Vector3 centre;     // 0.25 from a face or an edge of the block
+        Vector3 direction;  // into the block, mostly along the face
+    };
+    const Case cases[] = {
+        {{2, 0, 5.75f}, {1, 0, -0.5f}}, {{2, 0, 4.25f}, {1, 0, 0.5f}},     {{2.75f, 0, 5}, {-0.5f, 0, 1}},
+        {{1.25f, 0, 5}, {0.5f, 0, -1}}, {{2.75f, 0.5f, 5}, {-0.5f, 0, 1}},  // at the top edge of the face
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y << ", " << c.centre.z);
+        PhysicsWorld world;
+        const ColliderHandle block = world.Add(BoxAt({2, 0, 5}));
+        std::vector<ColliderHandle> found;
+        world.OverlapSphere(c.centre, 0.25f, found);
+        EXPECT_EQ(found, std::vector<ColliderHandle>{block});
+        const std::optional<CastHit> hit = world.SphereCast(c.centre, 0.25f, c.direction);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, block);
+        EXPECT_EQ(hit->distance, 0.0f);
+        ColliderDesc ball;
+        ball.shape = ColliderShape::Sphere(0.25f);
+        ball.pose = {c.centre, 0.0f};
+        ball.hasRigidBody = true;
+        world.Add(ball);
+        std::vector<ContactEvent> events;
+        world.DetectContacts(events);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].a, block);
+    }
 }
 
 TEST(PhysicsQueryTest, DegenerateInputsHitNothing) {
