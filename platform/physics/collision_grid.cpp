@@ -61,60 +61,96 @@ CellRange CollisionGrid::QueryRange(const Bounds& bounds) const {
     return range;
 }
 
-void CollisionGrid::Append(std::uint32_t id, std::uint32_t cell, std::uint32_t bucket, Bucket& list) {
+void CollisionGrid::Append(std::uint32_t id, int layer, std::uint32_t cellIndex) {
     Filing& filing = _places[id];
-    const Place place{cell, bucket, static_cast<std::uint32_t>(list.ids.size())};
+    std::uint32_t index = 0;
+    if (cellIndex == kFallbackCell) {
+        index = static_cast<std::uint32_t>(_fallback.size());
+        _fallback.push_back(id);
+    } else {
+        Cell& cell = _cells[cellIndex];
+        index = cell.count++;
+        const std::uint32_t listing = id | (static_cast<std::uint32_t>(layer) << kLayerShift);
+        if (index < Cell::kInline) {
+            cell.listings[index] = listing;
+        } else {
+            if (cell.overflow == 0) {
+                _overflow.emplace_back();
+                cell.overflow = static_cast<std::uint32_t>(_overflow.size());
+            }
+            _overflow[cell.overflow - 1].push_back(listing);
+        }
+        cell.layers |= 1u << layer;
+    }
+    const Place place{cellIndex, index};
     if (filing.count < Filing::kInline) {
         filing.inlinePlaces[filing.count] = place;
     } else {
         filing.more.push_back(place);
     }
-    list.refs.push_back(filing.count++);
-    list.ids.push_back(id);
+    ++filing.count;
 }
 
 void CollisionGrid::Insert(std::uint32_t id, int layer, const CellRange& range) {
+    VOLLEY_ASSERT(id < kMaxIds, "too many colliders for the collision grid");
     if (id >= _places.size()) {
         _places.resize(static_cast<std::size_t>(id) + 1);
     }
     VOLLEY_ASSERT(_places[id].count == 0, "collider filed in the grid twice");
     if (range.fallback) {
-        Append(id, kFallbackCell, 0, _fallback);
+        Append(id, layer, kFallbackCell);
         return;
     }
     for (int z = range.z0; z <= range.z1; ++z) {
         for (int x = range.x0; x <= range.x1; ++x) {
-            const auto cellIndex = static_cast<std::uint32_t>(z * _settings.cellsX + x);
-            Cell& cell = _cells[cellIndex];
-            std::size_t bucket = 0;
-            while (bucket < cell.size() && cell[bucket].layer != layer) {
-                ++bucket;
-            }
-            if (bucket == cell.size()) {
-                cell.push_back(Bucket{layer, {}, {}});
-            }
-            Append(id, cellIndex, static_cast<std::uint32_t>(bucket), cell[bucket]);
+            Append(id, layer, static_cast<std::uint32_t>(z * _settings.cellsX + x));
         }
     }
+}
+
+void CollisionGrid::Relocate(std::uint32_t id, std::uint32_t cell, std::uint32_t from, std::uint32_t to) {
+    Filing& filing = _places[id];
+    for (std::uint32_t i = 0; i < filing.count; ++i) {
+        Place& place = filing[i];
+        if (place.cell == cell && place.index == from) {
+            place.index = to;
+            return;
+        }
+    }
+    VOLLEY_ASSERT(false, "collision grid listing without its place");
 }
 
 void CollisionGrid::Remove(std::uint32_t id) {
     VOLLEY_ASSERT(id < _places.size() && _places[id].count > 0, "collider missing from the grid");
     Filing& filing = _places[id];
     for (std::uint32_t i = 0; i < filing.count; ++i) {
-        const Place& place = filing[i];
-        Bucket& list = ListOf(place);
-        const std::size_t last = list.ids.size() - 1;
-        if (place.index != last) {
-            // The last listing fills the gap; its own place learns the new index.
-            const std::uint32_t moved = list.ids[last];
-            const std::uint32_t ref = list.refs[last];
-            list.ids[place.index] = moved;
-            list.refs[place.index] = ref;
-            _places[moved][ref].index = place.index;
+        const Place place = filing[i];
+        if (place.cell == kFallbackCell) {
+            const auto last = static_cast<std::uint32_t>(_fallback.size() - 1);
+            if (place.index != last) {  // the last listing fills the gap
+                const std::uint32_t moved = _fallback[last];
+                _fallback[place.index] = moved;
+                Relocate(moved, kFallbackCell, last, place.index);
+            }
+            _fallback.pop_back();
+            continue;
         }
-        list.ids.pop_back();
-        list.refs.pop_back();
+        Cell& cell = _cells[place.cell];
+        const std::uint32_t last = cell.count - 1;
+        if (place.index != last) {
+            const std::uint32_t moved = ListingAt(cell, last);
+            ListingAt(cell, place.index) = moved;
+            Relocate(moved & kIdMask, place.cell, last, place.index);
+        }
+        if (last >= Cell::kInline) {
+            _overflow[cell.overflow - 1].pop_back();
+        }
+        cell.count = last;
+        // The layer mask is rebuilt from what is left, so it never asks a query to look in vain.
+        cell.layers = 0;
+        for (std::uint32_t k = 0; k < cell.count; ++k) {
+            cell.layers |= 1u << (ListingAt(cell, k) >> kLayerShift);
+        }
     }
     filing.count = 0;
     filing.more.clear();

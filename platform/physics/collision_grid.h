@@ -1,6 +1,6 @@
 #pragma once
 // A uniform grid over the x-z plane that keeps the physics world's queries local. Each collider is listed
-// in the cells its bounds cover, grouped by layer inside a cell so that a query skips whole layers
+// in the cells its bounds cover, with its layer, so that a query skips the layers it does not ask for
 // (balls on their own layer cost nothing to the wall and block tests). A collider whose bounds reach
 // outside the grid is kept in one fallback list that every query visits instead. Internal to the world.
 //
@@ -9,9 +9,12 @@
 // touch; a query visits the cells its bounds touch plus a hair, so it still meets everything that touches
 // it at a cell edge. Any pair of touching bounds then shares a cell visited by the query.
 //
-// Every listing remembers where it sits, so removing a collider costs the number of its cells, however
-// full they are. The order of the ids inside a list is unspecified (removal moves the last one into the
-// gap); the world's queries never depend on it.
+// A cell is one cache line holding its first listings inline, with a mask of the layers listed there, so
+// that a query over a few cells costs a few memory reads; a crowded cell spills over into a list of its
+// own. Every listing remembers where it sits, so removing a collider costs the number of its cells (plus,
+// per cell, a look through the places of the listing moved into the gap). The order of the ids inside a
+// cell is unspecified; the world's queries never depend on it.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -39,19 +42,12 @@ struct CellRange {
 
 class CollisionGrid {
   public:
-    // The ids of one layer in one cell. refs[i] is the index of the listing in ids[i]'s own list of
-    // places, kept beside the ids so that the queries walk a dense array of ids.
-    struct Bucket {
-        int layer = 0;
-        std::vector<std::uint32_t> ids;
-        std::vector<std::uint32_t> refs;
-    };
-    using Cell = std::vector<Bucket>;
-
-    explicit CollisionGrid(const GridSettings& settings);
-
     // How far a query reaches past its bounds, in cells: far above the rounding of cell coordinates.
     static constexpr double kQueryMargin = 1e-9;
+    // Ids are slot indices below this; the listing keeps the layer in the bits above.
+    static constexpr std::uint32_t kMaxIds = 1u << 27;
+
+    explicit CollisionGrid(const GridSettings& settings);
 
     const GridSettings& Settings() const { return _settings; }
     // The cells to file a collider in: those whose interior its bounds overlap (or the one cell holding a
@@ -60,26 +56,69 @@ class CollisionGrid {
     // The cells a query over `bounds` visits, clamped to the grid (empty when wholly outside); never the
     // fallback list, which queries visit anyway.
     CellRange QueryRange(const Bounds& bounds) const;
-    // Lists `id` in the cells of `range`. An id is listed at most once at a time (Remove before the next
-    // Insert).
+    // Lists `id` (below kMaxIds) in the cells of `range`. An id is listed at most once at a time (Remove
+    // before the next Insert).
     void Insert(std::uint32_t id, int layer, const CellRange& range);
     // Removes every listing of `id`, wherever Insert put it.
     void Remove(std::uint32_t id);
 
-    const Cell& CellAt(int x, int z) const {
-        return _cells[static_cast<std::size_t>(z) * _settings.cellsX + x];
+    // Calls visit(id) for each listing on a layer of `mask` in the cells [x0, x1] x [z0, z1], clamped to
+    // the grid. A collider listed in several of those cells is visited once per cell.
+    template <typename Visitor>
+    void Visit(int x0, int z0, int x1, int z1, std::uint32_t mask, Visitor&& visit) const {
+        x0 = std::max(x0, 0);
+        z0 = std::max(z0, 0);
+        x1 = std::min(x1, _settings.cellsX - 1);
+        z1 = std::min(z1, _settings.cellsZ - 1);
+        for (int z = z0; z <= z1; ++z) {
+            const Cell* row = &_cells[static_cast<std::size_t>(z) * _settings.cellsX];
+            for (int x = x0; x <= x1; ++x) {
+                const Cell& cell = row[x];
+                if ((cell.layers & mask) == 0) {
+                    continue;
+                }
+                const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, Cell::kInline);
+                for (std::uint32_t i = 0; i < inlineCount; ++i) {
+                    VisitListing(cell.listings[i], mask, visit);
+                }
+                if (cell.count > Cell::kInline) {
+                    for (const std::uint32_t listing : _overflow[cell.overflow - 1]) {
+                        VisitListing(listing, mask, visit);
+                    }
+                }
+            }
+        }
     }
-    const std::vector<std::uint32_t>& Fallback() const { return _fallback.ids; }
+    const std::vector<std::uint32_t>& Fallback() const { return _fallback; }
 
     // A world x or z in cell units (0 at the grid's low edge).
     double ToCellX(double x) const { return (x - _settings.originX) * _inverseCellSize; }
     double ToCellZ(double z) const { return (z - _settings.originZ) * _inverseCellSize; }
 
   private:
-    // Where one listing of an id sits: a bucket of a cell (or the fallback list) and the index there.
+    static constexpr int kLayerShift = 27;
+    static constexpr std::uint32_t kIdMask = kMaxIds - 1;
+
+    // 64 bytes: the layer mask, the count, and the first kInline listings (id | layer << kLayerShift).
+    struct Cell {
+        static constexpr std::uint32_t kInline = 13;
+        std::uint32_t layers = 0;    // bit l: some listing here is on layer l
+        std::uint32_t count = 0;     // listings in all, inline first
+        std::uint32_t overflow = 0;  // 1 + index in _overflow of the rest; 0 until the cell first spills
+        std::uint32_t listings[kInline] = {};
+    };
+    static_assert(sizeof(Cell) == 64);
+
+    template <typename Visitor>
+    static void VisitListing(std::uint32_t listing, std::uint32_t mask, Visitor& visit) {
+        if ((mask >> (listing >> kLayerShift)) & 1u) {
+            visit(listing & kIdMask);
+        }
+    }
+
+    // Where one listing of an id sits: a cell (or the fallback list) and the index there.
     struct Place {
         std::uint32_t cell = 0;  // kFallbackCell for the fallback list
-        std::uint32_t bucket = 0;
         std::uint32_t index = 0;
     };
     static constexpr std::uint32_t kFallbackCell = 0xFFFFFFFFu;
@@ -92,16 +131,20 @@ class CollisionGrid {
         Place& operator[](std::uint32_t i) { return i < kInline ? inlinePlaces[i] : more[i - kInline]; }
     };
 
-    Bucket& ListOf(const Place& place) {
-        return place.cell == kFallbackCell ? _fallback : _cells[place.cell][place.bucket];
+    std::uint32_t& ListingAt(Cell& cell, std::uint32_t index) {
+        return index < Cell::kInline ? cell.listings[index]
+                                     : _overflow[cell.overflow - 1][index - Cell::kInline];
     }
-    void Append(std::uint32_t id, std::uint32_t cell, std::uint32_t bucket, Bucket& list);
+    void Append(std::uint32_t id, int layer, std::uint32_t cellIndex);
+    // The place of `id` that points at index `from` of `cell` now points at `to`.
+    void Relocate(std::uint32_t id, std::uint32_t cell, std::uint32_t from, std::uint32_t to);
 
     GridSettings _settings;
     double _inverseCellSize = 1.0;
     std::vector<Cell> _cells;
-    Bucket _fallback;
-    std::vector<Filing> _places;  // per id; emptied, not freed, on removal
+    std::vector<std::vector<std::uint32_t>> _overflow;  // spill-over lists of crowded cells, kept for reuse
+    std::vector<std::uint32_t> _fallback;               // ids (no layer bits)
+    std::vector<Filing> _places;                        // per id; emptied, not freed, on removal
 };
 
 }  // namespace volley::physics_detail

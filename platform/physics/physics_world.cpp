@@ -177,26 +177,7 @@ struct PhysicsWorld::Impl {
     // layer of `mask`. A collider filed in several cells is visited once per cell; callers use stamps.
     template <typename Visit>
     void VisitCells(int x0, int z0, int x1, int z1, std::uint32_t mask, Visit&& visit) const {
-        VisitCellsOf(grid, x0, z0, x1, z1, mask, visit);
-    }
-    template <typename Visit>
-    static void VisitCellsOf(const CollisionGrid& cells, int x0, int z0, int x1, int z1, std::uint32_t mask,
-                             Visit&& visit) {
-        x0 = std::max(x0, 0);
-        z0 = std::max(z0, 0);
-        x1 = std::min(x1, cells.Settings().cellsX - 1);
-        z1 = std::min(z1, cells.Settings().cellsZ - 1);
-        for (int z = z0; z <= z1; ++z) {
-            for (int x = x0; x <= x1; ++x) {
-                for (const CollisionGrid::Bucket& bucket : cells.CellAt(x, z)) {
-                    if ((mask >> bucket.layer) & 1u) {
-                        for (const std::uint32_t id : bucket.ids) {
-                            visit(id);
-                        }
-                    }
-                }
-            }
-        }
+        grid.Visit(x0, z0, x1, z1, mask, visit);
     }
 
     // The fallback list, then the unfiled colliders on the layers of `mask`.
@@ -601,7 +582,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             for (const std::uint32_t other : impl.scratch.Fallback()) {
                 test(other);
             }
-            Impl::VisitCellsOf(impl.scratch, range.x0, range.z0, range.x1, range.z1, mask, test);
+            impl.scratch.Visit(range.x0, range.z0, range.x1, range.z1, mask, test);
         }
     }
     for (const std::uint32_t id : scratchFiled) {
