@@ -16,19 +16,15 @@ CollisionGrid::CollisionGrid(const GridSettings& settings) : _settings(settings)
 
 namespace {
 
-// Far-away (and NaN) coordinates are clamped to this many cells before conversion, which keeps it defined.
-constexpr double kCellLimit = 1e9;
-
 double ClampCell(double cell) {
-    return cell >= -kCellLimit ? (cell <= kCellLimit ? cell : kCellLimit) : -kCellLimit;
-}
-
-int FloorCell(double cell) {
-    return static_cast<int>(std::floor(ClampCell(cell)));
+    constexpr double kLimit = CollisionGrid::kCellLimit;
+    return cell >= -kLimit ? (cell <= kLimit ? cell : kLimit) : -kLimit;
 }
 
 int CeilCell(double cell) {
-    return static_cast<int>(std::ceil(ClampCell(cell)));
+    const double clamped = ClampCell(cell);
+    const int truncated = static_cast<int>(clamped);
+    return truncated + (clamped > truncated ? 1 : 0);
 }
 
 }  // namespace
@@ -49,15 +45,6 @@ CellRange CollisionGrid::FilingRange(const Bounds& bounds) const {
     if (range.x0 < 0 || range.z0 < 0 || range.x1 >= _settings.cellsX || range.z1 >= _settings.cellsZ) {
         return CellRange{0, 0, -1, -1, true};
     }
-    return range;
-}
-
-CellRange CollisionGrid::QueryRange(const Bounds& bounds) const {
-    CellRange range;
-    range.x0 = std::max(FloorCell(ToCellX(bounds.min.x) - kQueryMargin), 0);
-    range.z0 = std::max(FloorCell(ToCellZ(bounds.min.z) - kQueryMargin), 0);
-    range.x1 = std::min(FloorCell(ToCellX(bounds.max.x) + kQueryMargin), _settings.cellsX - 1);
-    range.z1 = std::min(FloorCell(ToCellZ(bounds.max.z) + kQueryMargin), _settings.cellsZ - 1);
     return range;
 }
 

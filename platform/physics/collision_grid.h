@@ -55,7 +55,14 @@ class CollisionGrid {
     CellRange FilingRange(const Bounds& bounds) const;
     // The cells a query over `bounds` visits, clamped to the grid (empty when wholly outside); never the
     // fallback list, which queries visit anyway.
-    CellRange QueryRange(const Bounds& bounds) const;
+    CellRange QueryRange(const Bounds& bounds) const {
+        CellRange range;
+        range.x0 = std::max(FloorCell(ToCellX(bounds.min.x) - kQueryMargin), 0);
+        range.z0 = std::max(FloorCell(ToCellZ(bounds.min.z) - kQueryMargin), 0);
+        range.x1 = std::min(FloorCell(ToCellX(bounds.max.x) + kQueryMargin), _settings.cellsX - 1);
+        range.z1 = std::min(FloorCell(ToCellZ(bounds.max.z) + kQueryMargin), _settings.cellsZ - 1);
+        return range;
+    }
     // Lists `id` (below kMaxIds) in the cells of `range`. An id is listed at most once at a time (Remove
     // before the next Insert).
     void Insert(std::uint32_t id, int layer, const CellRange& range);
@@ -91,6 +98,15 @@ class CollisionGrid {
     }
     const std::vector<std::uint32_t>& Fallback() const { return _fallback; }
 
+    // The cell index holding a coordinate in cell units; far-away and NaN values are clamped to
+    // +-kCellLimit first, which keeps the conversion defined. Truncation and a correction: exact, and
+    // cheaper than std::floor on the baseline instruction set.
+    static constexpr double kCellLimit = 1e9;
+    static int FloorCell(double cell) {
+        const double clamped = cell >= -kCellLimit ? (cell <= kCellLimit ? cell : kCellLimit) : -kCellLimit;
+        const int truncated = static_cast<int>(clamped);
+        return truncated - (clamped < truncated ? 1 : 0);
+    }
     // A world x or z in cell units (0 at the grid's low edge).
     double ToCellX(double x) const { return (x - _settings.originX) * _inverseCellSize; }
     double ToCellZ(double z) const { return (z - _settings.originZ) * _inverseCellSize; }

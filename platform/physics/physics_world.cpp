@@ -65,8 +65,7 @@ void CheckLayer(int layer) {
 
 // Converts a cell coordinate to an index clamped to [-1, count], so far-away values stay defined.
 int ClampedCell(double cell, int count) {
-    const double limit = static_cast<double>(count);
-    return static_cast<int>(std::floor(cell >= -1.0 ? (cell <= limit ? cell : limit) : -1.0));
+    return std::clamp(CollisionGrid::FloorCell(cell), -1, count);
 }
 
 physics_detail::GridSettings ToGridSettings(const PhysicsWorldSettings& settings) {
