@@ -8,6 +8,7 @@
 // shot in random directions, then a second of frames lets them spread before timing starts. Bombs and
 // pickups are used up in that second, as in play; the blocks stay.
 //
+// BM_FramePhases times the parts of such a frame one by one.
 // BM_BallFrame reports the median time of one frame ("median_ms"), besides Google Benchmark's mean;
 // BM_BallFrameRatio reports median(10,000 balls) / median(1,000 balls) from the runs before it (linear
 // cost gives about 10).
@@ -28,12 +29,15 @@
 #include "app/game_setup.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
+#include "game/balls/raycast_mover.h"
 #include "game/board/item_data.h"
 #include "game/board/items_generator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/physics/components/collider.h"
+#include "platform/physics/components/physics.h"
+#include "platform/physics/components/physics_scene.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
@@ -115,6 +119,7 @@ class BallField {
     ~BallField() { _engine->Quit(); }
 
     void Frame() { _engine->Step(kFrameTime); }
+    Engine& engine() { return *_engine; }
     int BallsInFlight() {
         int count = 0;
         for (Ball* ball : _engine->scene().FindComponents<Ball>()) {
@@ -152,6 +157,67 @@ void BM_BallFrame(benchmark::State& state) {
     state.counters["per_ball_ns"] = median * 1e9 / balls;
 }
 BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The parts of a frame with 1,000 balls, each timed alone over every ball in flight (per_ball_ns): a world
+// cast along each ball's travel, the same cast through the scene's query, one contact detection pass, the
+// per-frame moves, the moves with the pose sync that the next query makes, and the per-step re-cast checks.
+void BM_FramePhases(benchmark::State& state) {
+    TempFolders folders;
+    BallField field(1000);
+    std::vector<RaycastMover*> movers;
+    for (RaycastMover* mover : field.engine().scene().FindComponents<RaycastMover>()) {
+        if (mover->gameObject()->activeInHierarchy() && !mover->gameObject()->IsTemplate()) {
+            movers.push_back(mover);
+        }
+    }
+    PhysicsScene* physics = PhysicsScene::Current();
+    const QueryFilter obstacles{RaycastMover::ObstacleMask, true};
+    std::vector<ContactEvent> events;
+    const auto phase = static_cast<int>(state.range(0));
+    const char* names[] = {"world cast", "scene cast", "contacts", "moves", "moves and sync", "step checks"};
+    state.SetLabel(names[phase]);
+    for (auto _ : state) {
+        switch (phase) {
+            case 0:
+                for (RaycastMover* mover : movers) {
+                    benchmark::DoNotOptimize(physics->world().SphereCast(
+                        mover->gameObject()->position(), RaycastMover::CastRadius, mover->moveDirection(),
+                        RaycastMover::CastDistance, obstacles));
+                }
+                break;
+            case 1:
+                for (RaycastMover* mover : movers) {
+                    RaycastHit hit;
+                    benchmark::DoNotOptimize(Physics::SphereCast(
+                        mover->gameObject()->position(), RaycastMover::CastRadius, mover->moveDirection(),
+                        hit, RaycastMover::CastDistance, RaycastMover::ObstacleMask));
+                }
+                break;
+            case 2:
+                events.clear();
+                physics->world().DetectContacts(events);
+                break;
+            case 3:
+            case 4:
+                for (RaycastMover* mover : movers) {
+                    mover->Update();
+                }
+                if (phase == 4) {
+                    physics->Sync();
+                }
+                break;
+            default:
+                for (RaycastMover* mover : movers) {
+                    mover->FixedUpdate();
+                }
+                break;
+        }
+    }
+    state.counters["per_ball_ns"] =
+        benchmark::Counter(static_cast<double>(movers.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FramePhases)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_BallFrameRatio(benchmark::State& state) {
     for (auto _ : state) {
