@@ -16,15 +16,19 @@ CollisionGrid::CollisionGrid(const GridSettings& settings) : _settings(settings)
 
 namespace {
 
+// Far-away (and NaN) coordinates are clamped to this many cells before conversion, which keeps it defined.
+constexpr double kCellLimit = 1e9;
+
 double ClampCell(double cell) {
-    constexpr double kLimit = CollisionGrid::kCellLimit;
-    return cell >= -kLimit ? (cell <= kLimit ? cell : kLimit) : -kLimit;
+    return cell >= -kCellLimit ? (cell <= kCellLimit ? cell : kCellLimit) : -kCellLimit;
+}
+
+int FloorCell(double cell) {
+    return static_cast<int>(std::floor(ClampCell(cell)));
 }
 
 int CeilCell(double cell) {
-    const double clamped = ClampCell(cell);
-    const int truncated = static_cast<int>(clamped);
-    return truncated + (clamped > truncated ? 1 : 0);
+    return static_cast<int>(std::ceil(ClampCell(cell)));
 }
 
 }  // namespace

@@ -57,10 +57,12 @@ class CollisionGrid {
     // fallback list, which queries visit anyway.
     CellRange QueryRange(const Bounds& bounds) const {
         CellRange range;
-        range.x0 = std::max(FloorCell(ToCellX(bounds.min.x) - kQueryMargin), 0);
-        range.z0 = std::max(FloorCell(ToCellZ(bounds.min.z) - kQueryMargin), 0);
-        range.x1 = std::min(FloorCell(ToCellX(bounds.max.x) + kQueryMargin), _settings.cellsX - 1);
-        range.z1 = std::min(FloorCell(ToCellZ(bounds.max.z) + kQueryMargin), _settings.cellsZ - 1);
+        range.x0 = std::max(ClampedCell(ToCellX(bounds.min.x) - kQueryMargin, _settings.cellsX), 0);
+        range.z0 = std::max(ClampedCell(ToCellZ(bounds.min.z) - kQueryMargin, _settings.cellsZ), 0);
+        range.x1 = std::min(ClampedCell(ToCellX(bounds.max.x) + kQueryMargin, _settings.cellsX),
+                            _settings.cellsX - 1);
+        range.z1 = std::min(ClampedCell(ToCellZ(bounds.max.z) + kQueryMargin, _settings.cellsZ),
+                            _settings.cellsZ - 1);
         return range;
     }
     // Lists `id` (below kMaxIds) in the cells of `range`. An id is listed at most once at a time (Remove
@@ -98,14 +100,14 @@ class CollisionGrid {
     }
     const std::vector<std::uint32_t>& Fallback() const { return _fallback; }
 
-    // The cell index holding a coordinate in cell units; far-away and NaN values are clamped to
-    // +-kCellLimit first, which keeps the conversion defined. Truncation and a correction: exact, and
-    // cheaper than std::floor on the baseline instruction set.
-    static constexpr double kCellLimit = 1e9;
-    static int FloorCell(double cell) {
-        const double clamped = cell >= -kCellLimit ? (cell <= kCellLimit ? cell : kCellLimit) : -kCellLimit;
-        const int truncated = static_cast<int>(clamped);
-        return truncated - (clamped < truncated ? 1 : 0);
+    // The cell index holding a coordinate in cell units, clamped to [-1, count]: -1 for anything below 0
+    // (and NaN), count for anything at or past count. Exactly the floor wherever the result lies inside,
+    // without the conversions and branches std::floor costs on the baseline instruction set.
+    static int ClampedCell(double cell, int count) {
+        if (!(cell >= 0.0)) {
+            return -1;
+        }
+        return cell >= count ? count : static_cast<int>(cell);
     }
     // A world x or z in cell units (0 at the grid's low edge).
     double ToCellX(double x) const { return (x - _settings.originX) * _inverseCellSize; }

@@ -14,6 +14,7 @@ namespace volley {
 
 using physics_detail::CellRange;
 using physics_detail::CollisionGrid;
+constexpr auto ClampedCell = CollisionGrid::ClampedCell;
 using physics_detail::SweepHit;
 using physics_detail::SweepResult;
 using physics_detail::Vec3;
@@ -61,11 +62,6 @@ bool BoundsApart(const physics_detail::Bounds& a, const physics_detail::Bounds& 
 
 void CheckLayer(int layer) {
     VOLLEY_ASSERT(layer >= 0 && layer < 32, "collider layer must be 0-31, got " + std::to_string(layer));
-}
-
-// Converts a cell coordinate to an index clamped to [-1, count], so far-away values stay defined.
-int ClampedCell(double cell, int count) {
-    return std::clamp(CollisionGrid::FloorCell(cell), -1, count);
 }
 
 physics_detail::GridSettings ToGridSettings(const PhysicsWorldSettings& settings) {
