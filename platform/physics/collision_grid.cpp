@@ -55,13 +55,14 @@ CellRange CollisionGrid::FilingRange(const Bounds& bounds) const {
 void CollisionGrid::Append(std::uint32_t id, int layer, std::uint32_t cellIndex) {
     Filing& filing = _places[id];
     std::uint32_t index = 0;
+    const std::uint32_t listing = id | (static_cast<std::uint32_t>(layer) << kLayerShift);
     if (cellIndex == kFallbackCell) {
         index = static_cast<std::uint32_t>(_fallback.size());
-        _fallback.push_back(id);
+        _fallback.push_back(listing);
+        _fallbackLayers |= 1u << layer;
     } else {
         Cell& cell = _cells[cellIndex];
         index = cell.count++;
-        const std::uint32_t listing = id | (static_cast<std::uint32_t>(layer) << kLayerShift);
         if (index < Cell::kInline) {
             cell.listings[index] = listing;
         } else {
@@ -121,9 +122,13 @@ void CollisionGrid::Remove(std::uint32_t id) {
             if (place.index != last) {  // the last listing fills the gap
                 const std::uint32_t moved = _fallback[last];
                 _fallback[place.index] = moved;
-                Relocate(moved, kFallbackCell, last, place.index);
+                Relocate(moved & kIdMask, kFallbackCell, last, place.index);
             }
             _fallback.pop_back();
+            _fallbackLayers = 0;
+            for (const std::uint32_t listing : _fallback) {
+                _fallbackLayers |= 1u << (listing >> kLayerShift);
+            }
             continue;
         }
         Cell& cell = _cells[place.cell];

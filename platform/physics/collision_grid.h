@@ -98,7 +98,16 @@ class CollisionGrid {
             }
         }
     }
-    const std::vector<std::uint32_t>& Fallback() const { return _fallback; }
+    // Calls visit(id) for each collider of the fallback list on a layer of `mask`.
+    template <typename Visitor>
+    void VisitFallback(std::uint32_t mask, Visitor&& visit) const {
+        if ((_fallbackLayers & mask) == 0) {
+            return;
+        }
+        for (const std::uint32_t listing : _fallback) {
+            VisitListing(listing, mask, visit);
+        }
+    }
 
     // The cell index holding a coordinate in cell units, clamped to [-1, count]: -1 for anything below 0
     // (and NaN), count for anything at or past count. Exactly the floor wherever the result lies inside,
@@ -109,6 +118,7 @@ class CollisionGrid {
         }
         return cell >= count ? count : static_cast<int>(cell);
     }
+    double InverseCellSize() const { return _inverseCellSize; }
     // A world x or z in cell units (0 at the grid's low edge).
     double ToCellX(double x) const { return (x - _settings.originX) * _inverseCellSize; }
     double ToCellZ(double z) const { return (z - _settings.originZ) * _inverseCellSize; }
@@ -161,7 +171,8 @@ class CollisionGrid {
     double _inverseCellSize = 1.0;
     std::vector<Cell> _cells;
     std::vector<std::vector<std::uint32_t>> _overflow;  // spill-over lists of crowded cells, kept for reuse
-    std::vector<std::uint32_t> _fallback;               // ids (no layer bits)
+    std::vector<std::uint32_t> _fallback;               // listings of the colliders reaching outside the grid
+    std::uint32_t _fallbackLayers = 0;                  // bit l: some listing in _fallback is on layer l
     std::vector<Filing> _places;                        // per id; emptied, not freed, on removal
 };
 

@@ -178,11 +178,7 @@ struct PhysicsWorld::Impl {
     // The fallback list, then the unfiled colliders on the layers of `mask`.
     template <typename Visit>
     void VisitFallback(std::uint32_t mask, Visit&& visit) const {
-        for (const std::uint32_t id : grid.Fallback()) {
-            if ((mask >> slots[id].desc.layer) & 1u) {
-                visit(id);
-            }
-        }
+        grid.VisitFallback(mask, visit);
         VisitUnfiled(mask, visit);
     }
     template <typename Visit>
@@ -400,15 +396,15 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
     // time in the order the swept disc reaches them, and stop once the best hit is nearer than the next.
     const physics_detail::GridSettings& gs = grid.Settings();
     const bool alongX = std::abs(d.x) >= std::abs(d.z);
-    const double pa = ((alongX ? o.x - gs.originX : o.z - gs.originZ)) / gs.cellSize;
-    const double pb = ((alongX ? o.z - gs.originZ : o.x - gs.originX)) / gs.cellSize;
-    const double da = (alongX ? d.x : d.z) / gs.cellSize;
-    const double db = (alongX ? d.z : d.x) / gs.cellSize;
+    const double pa = alongX ? grid.ToCellX(o.x) : grid.ToCellZ(o.z);
+    const double pb = alongX ? grid.ToCellZ(o.z) : grid.ToCellX(o.x);
+    const double da = (alongX ? d.x : d.z) * grid.InverseCellSize();
+    const double db = (alongX ? d.z : d.x) * grid.InverseCellSize();
     const int na = alongX ? gs.cellsX : gs.cellsZ;
     const int nb = alongX ? gs.cellsZ : gs.cellsX;
     // The disc's reach in cells, with the grid's query margin: filing is tight, so a collider touching the
     // disc exactly at a cell edge may be listed only on the far side of that edge.
-    const double r = radius / gs.cellSize + CollisionGrid::kQueryMargin;
+    const double r = radius * grid.InverseCellSize() + CollisionGrid::kQueryMargin;
     const auto visitRow = [&](int ka, int kb0, int kb1) {
         if (alongX) {
             VisitCells(ka, kb0, ka, kb1, mask, test);
@@ -566,17 +562,11 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                                            : Pair{collider.serial, body.serial, other, id});
             }
         };
-        for (const std::uint32_t other : impl.grid.Fallback()) {
-            if ((mask >> impl.slots[other].desc.layer) & 1u) {
-                test(other);
-            }
-        }
+        impl.grid.VisitFallback(mask, test);
         const CellRange range = impl.grid.QueryRange(body.shape.bounds);
         impl.VisitCells(range.x0, range.z0, range.x1, range.z1, mask, test);
         if (!body.filed && (mask & impl.unfiledLayers) != 0) {
-            for (const std::uint32_t other : impl.scratch.Fallback()) {
-                test(other);
-            }
+            impl.scratch.VisitFallback(mask, test);
             impl.scratch.Visit(range.x0, range.z0, range.x1, range.z1, mask, test);
         }
     }
