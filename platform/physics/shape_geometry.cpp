@@ -76,13 +76,28 @@ double PolygonSeparation(const WorldShape& w, const Vec2& q, int* edge = nullptr
     return best;
 }
 
+// The position along an edge of the point nearest to q: clamp(along / lengthSquared, 0, 1). Most edges
+// are clamped at an end, which the signs tell without the division: along >= lengthSquared > 0 gives a
+// quotient of at least 1 (rounding is monotone and lengthSquared / lengthSquared is 1), and a negative
+// `along` not below 2^-1000 lengthSquared gives a negative quotient that cannot round to -0, so the clamp
+// gives +0 as it would after dividing.
+double EdgeParameter(double along, double lengthSquared) {
+    if (along >= lengthSquared && lengthSquared > 0.0) {
+        return 1.0;
+    }
+    if (along < 0.0 && -along >= 0x1p-1000 * lengthSquared) {
+        return 0.0;
+    }
+    return std::clamp(along / lengthSquared, 0.0, 1.0);
+}
+
 Vec2 ClosestOnPolygonBoundary(const WorldShape& w, const Vec2& q) {
     Vec2 best = w.vertices[0];
     double bestDistance = kInfinity;
     for (int i = 0; i < w.vertexCount; ++i) {
         const Vec2 a = w.vertices[i];
-        const Vec2 edge = w.vertices[(i + 1) % w.vertexCount] - a;
-        const double s = std::clamp(glm::dot(q - a, edge) / glm::dot(edge, edge), 0.0, 1.0);
+        const Vec2 edge = w.vertices[i + 1 < w.vertexCount ? i + 1 : 0] - a;
+        const double s = EdgeParameter(glm::dot(q - a, edge), glm::dot(edge, edge));
         const Vec2 point = a + s * edge;
         const double distance = glm::dot(q - point, q - point);
         if (distance < bestDistance) {
@@ -508,7 +523,30 @@ PointDistance DistanceToPoint(const WorldShape& w, const Vec3& p) {
 }
 
 bool OverlapsSphere(const WorldShape& shape, const Vec3& centre, double radius) {
-    return DistanceToPoint(shape, centre).distance <= radius;
+    if (shape.vertexCount == 0) {
+        return DistanceToPoint(shape, centre).distance <= radius;
+    }
+    // A box or prism: DistanceToPoint's arithmetic for the distance alone, with the separation from the
+    // side lines found once.
+    const Vec2 q = Xz(centre);
+    const double separation = PolygonSeparation(shape, q);
+    if (separation <= 0.0) {
+        if (centre.y >= shape.yMin && centre.y <= shape.yMax) {
+            return -std::min({-separation, centre.y - shape.yMin, shape.yMax - centre.y}) <= radius;
+        }
+        return std::abs(centre.y - std::clamp(centre.y, shape.yMin, shape.yMax)) <= radius;
+    }
+    // The distance is at least the separation beyond the side lines and beyond the height. Where that
+    // bound clears the radius by far more than the rounding of either (a few ulps of the coordinates), the
+    // exact distance does too, and the closest point on the outline is not needed.
+    const double slack = 1e-9 * (1.0 + std::abs(centre.x) + std::abs(centre.y) + std::abs(centre.z) + radius);
+    const double beyondHeight = std::max(centre.y - shape.yMax, shape.yMin - centre.y);
+    if (std::max(separation, beyondHeight) > radius + slack) {
+        return false;
+    }
+    const Vec2 boundary = ClosestOnPolygonBoundary(shape, q);
+    return glm::length(centre - Vec3(boundary.x, std::clamp(centre.y, shape.yMin, shape.yMax), boundary.y)) <=
+           radius;
 }
 
 bool Overlaps(const WorldShape& a, const WorldShape& b) {

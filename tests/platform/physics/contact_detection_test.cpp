@@ -2,10 +2,13 @@
 // and a fixed order of events.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_geometry.h"
+#include "tests/platform/physics/field_fixture.h"
 
 namespace volley {
 namespace {
@@ -134,6 +137,31 @@ TEST_F(ContactDetectionTest, EventsComeInCreationOrderWhateverTheSlots) {
         EXPECT_EQ(events[i].b, expected[i].second) << i;
     }
     EXPECT_EQ(events[4].kind, ContactKind::TriggerEnter);
+}
+
+// The sphere test takes shortcuts far from the surface; right at the surface it must agree with the point
+// distance to the last bit, turned or not, beside the sides, the corners and above or below the height.
+TEST(ShapeOverlapTest, SphereOverlapAgreesWithPointDistanceToTheLastBit) {
+    RandomGenerator random(5);
+    int outside = 0;
+    for (const testing::FieldItem& item : testing::MakeField(3, true)) {
+        const physics_detail::WorldShape shape = physics_detail::MakeWorldShape(item.shape, item.pose);
+        for (int i = 0; i < 400; ++i) {
+            const physics_detail::Vec3 p =
+                physics_detail::Vec3(item.pose.position) +
+                physics_detail::Vec3(random.NextFloat(-1.2f, 1.2f), random.NextFloat(-1.2f, 1.2f) * (i % 2),
+                                     random.NextFloat(-1.2f, 1.2f));
+            const double distance = physics_detail::DistanceToPoint(shape, p).distance;
+            const double radius = std::max(distance, 0.0);
+            EXPECT_TRUE(physics_detail::OverlapsSphere(shape, p, radius));
+            if (distance > 0.0) {
+                ++outside;
+                EXPECT_FALSE(physics_detail::OverlapsSphere(shape, p, std::nextafter(distance, 0.0)));
+            }
+            EXPECT_FALSE(physics_detail::OverlapsSphere(shape, p, distance - 0.05));
+        }
+    }
+    EXPECT_GT(outside, 1000);
 }
 
 TEST(ShapeOverlapTest, VerticalShapesOverlapExactly) {
