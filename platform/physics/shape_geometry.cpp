@@ -13,6 +13,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Slack on the region tests of pushed-out faces: a hit right on a face border is also found by the
 // neighbouring capsule, so widening by a hair only keeps rounding from dropping both.
 constexpr double kRegionSlack = 1e-9;
+// How far inside a side's borders a sweep hit must lie to be taken without trying the rounded edges.
+constexpr double kFaceInterior = 1e-4;
 
 double Cross(const Vec2& a, const Vec2& b) {
     return a.x * b.y - a.y * b.x;
@@ -380,9 +382,12 @@ void SweepVertical(const WorldShape& w, const Vec3& o, const Vec3& d, double r, 
     }
     const Vec2 o2 = Xz(o);
     const Vec2 d2 = Xz(d);
+    double approaches[4];
+    bool faceInteriorHit = false;
     for (int i = 0; i < w.vertexCount; ++i) {
         const Vec2 n = w.normals[i];
         const double approach = glm::dot(n, d2);
+        approaches[i] = approach;
         if (approach >= 0.0) {
             continue;
         }
@@ -396,15 +401,32 @@ void SweepVertical(const WorldShape& w, const Vec3& o, const Vec3& d, double r, 
         if (x.y >= w.yMin - kRegionSlack && x.y <= w.yMax + kRegionSlack && s >= -kRegionSlack &&
             s <= w.edgeLengths[i] + kRegionSlack) {
             best.Consider(t, Vec3(n.x, 0.0, n.y));
+            faceInteriorHit =
+                faceInteriorHit || (x.y >= w.yMin + kFaceInterior && x.y <= w.yMax - kFaceInterior &&
+                                    s >= kFaceInterior && s <= w.edgeLengths[i] - kFaceInterior);
         }
     }
-    if (r <= 0.0) {
+    // A hit well inside a face that the path approaches is where the path enters the pushed-out shape:
+    // that is convex and the start lies outside it, so the path meets its surface once going in, and a
+    // point there whose normal faces the path cannot be the way out. Every other piece lies inside the
+    // pushed-out shape and keeps a distance of at least sqrt(r^2 + m^2) - r = m^2 / (sqrt(r^2 + m^2) + r)
+    // from that point (m the margin to the face's borders), so it is met later by far more than the
+    // rounding of the distances, and the full search would keep this hit.
+    if (r <= 0.0 || faceInteriorHit) {
         return;
     }
     for (int i = 0; i < w.vertexCount; ++i) {
         const Vec2 v = w.vertices[i];
         const Vec2 along = Vec2(-w.normals[i].y, w.normals[i].x);
-        SweepAgainstTube(o, d, Vec3(v.x, w.yMin, v.y), up, height, r, best);
+        // A vertical edge whose two sides both face away from the motion is not where the path enters:
+        // the entry normal on its rounding would be a blend of the two side normals, which faces away too.
+        // The entry into the whole tube around it then has a normal outside that blend, at a point strictly
+        // inside the pushed-out shape, which is entered earlier through another piece (the two can come
+        // within rounding of each other only when the path grazes a side).
+        const double before = approaches[i > 0 ? i - 1 : w.vertexCount - 1];
+        if (!(before > 0.0 && approaches[i] > 0.0)) {
+            SweepAgainstTube(o, d, Vec3(v.x, w.yMin, v.y), up, height, r, best);
+        }
         if (withinHeight) {
             continue;
         }
