@@ -614,8 +614,13 @@ SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3&
             }
             continue;
         }
-        double t1 = (low - origin[axis]) / direction[axis];
-        double t2 = (high - origin[axis]) / direction[axis];
+        // One division per axis: the reciprocal's extra rounding can only move the entry and exit
+        // parameters by a few ulps, which decides differently only for a path that meets the grown bounds
+        // in a stretch that short, and such a path stays kTouchTolerance clear of the shape (a start inside
+        // the grown bounds passes either way).
+        const double inverse = 1.0 / direction[axis];
+        double t1 = (low - origin[axis]) * inverse;
+        double t2 = (high - origin[axis]) * inverse;
         if (t1 > t2) {
             std::swap(t1, t2);
         }
