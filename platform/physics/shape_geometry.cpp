@@ -551,7 +551,8 @@ bool OverlapsSphere(const WorldShape& shape, const Vec3& centre, double radius) 
     // A box or prism: DistanceToPoint's arithmetic for the distance alone, with the separation from the
     // side lines found once.
     const Vec2 q = Xz(centre);
-    const double separation = PolygonSeparation(shape, q);
+    int edge = 0;
+    const double separation = PolygonSeparation(shape, q, &edge);
     if (separation <= 0.0) {
         if (centre.y >= shape.yMin && centre.y <= shape.yMax) {
             return -std::min({-separation, centre.y - shape.yMin, shape.yMax - centre.y}) <= radius;
@@ -565,6 +566,22 @@ bool OverlapsSphere(const WorldShape& shape, const Vec3& centre, double radius) 
     const double beyondHeight = std::max(centre.y - shape.yMax, shape.yMin - centre.y);
     if (std::max(separation, beyondHeight) > radius + slack) {
         return false;
+    }
+    // Where q's foot on that side line lies within the side, the foot is the nearest outline point (the
+    // whole outline lies behind the line), so the distance is known without the search, and it decides
+    // the test unless it comes within the slack of the radius.
+    const Vec2 n = shape.normals[edge];
+    const double along = glm::dot(q - shape.vertices[edge], Vec2(-n.y, n.x));
+    if (along >= 0.0 && along <= shape.edgeLengths[edge]) {
+        const double vertical = std::max(beyondHeight, 0.0);
+        const double distance =
+            vertical > 0.0 ? std::sqrt(separation * separation + vertical * vertical) : separation;
+        if (distance <= radius - slack) {
+            return true;
+        }
+        if (distance > radius + slack) {
+            return false;
+        }
     }
     const Vec2 boundary = ClosestOnPolygonBoundary(shape, q);
     return glm::length(centre - Vec3(boundary.x, std::clamp(centre.y, shape.yMin, shape.yMax), boundary.y)) <=
