@@ -89,11 +89,13 @@ void GameObject::SetLocalPosition(const Vector3& position) {
 
 void GameObject::SetLocalEulerAngles(const Vector3& degrees) {
     _localEuler = degrees;
+    _unturned = degrees == Vector3(0.0f);
     MarkTransformDirty();
 }
 
 void GameObject::SetLocalScale(const Vector3& scale) {
     _localScale = scale;
+    _unscaled = scale == Vector3(1.0f);
     MarkTransformDirty();
 }
 
@@ -109,7 +111,7 @@ Quaternion FromEulerDegrees(const Vector3& degrees) {
 }  // namespace
 
 const glm::mat4& GameObject::localToWorld() const {
-    if (_worldDirty && _localEuler == Vector3(0.0f) && _localScale == Vector3(1.0f)) {
+    if (_worldDirty && _unturned && _unscaled) {
         // Moved, not turned or scaled (a ball): the parent's matrix with this position carried through
         // it, as the full product below would give.
         if (_parent != nullptr) {
@@ -125,10 +127,10 @@ const glm::mat4& GameObject::localToWorld() const {
     }
     if (_worldDirty) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
-        if (_localEuler != Vector3(0.0f)) {
+        if (!_unturned) {
             local *= glm::mat4_cast(FromEulerDegrees(_localEuler));
         }
-        if (_localScale != Vector3(1.0f)) {
+        if (!_unscaled) {
             local = glm::scale(local, _localScale);
         }
         _world = _parent != nullptr ? _parent->localToWorld() * local : local;
@@ -158,7 +160,7 @@ void GameObject::SetPosition(const Vector3& worldPosition) {
 }
 
 Quaternion GameObject::rotation() const {
-    if (_localEuler == Vector3(0.0f)) {  // the common case, and exactly what the product would give
+    if (_unturned) {  // the common case, and exactly what the product would give
         return _parent != nullptr ? _parent->rotation() : Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
     }
     const Quaternion local = FromEulerDegrees(_localEuler);

@@ -15,7 +15,9 @@ namespace volley {
 
 class Scene;
 
-class GameObject {
+// Aligned to a cache line so that the fields an object that moves every frame touches (a ball: its world
+// matrix, local position, flags and links) fill the first two lines of it.
+class alignas(64) GameObject {
   public:
     GameObject(Scene* scene, std::string name);
     GameObject(const GameObject&) = delete;
@@ -106,27 +108,31 @@ class GameObject {
     void MarkTransformDirty();
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
 
-    Scene* _scene;
-    std::string _name;
+    // First line: the world matrix.
+    mutable glm::mat4 _world{1.0f};
+    // Second line: what moving an object reads and writes. `_children` is here for its begin and end.
+    Vector3 _localPosition{0.0f};
+    mutable bool _worldDirty = true;
+    mutable bool _worldInverseDirty = true;
+    bool _queuedAsMoved = false;
     bool _template = false;
+    bool _unturned = true;  // _localEuler is zero
+    bool _unscaled = true;  // _localScale is one
+    int _transformWatchers = 0;
+    GameObject* _parent = nullptr;
+    Scene* _scene;
+    void* _physicsRecord = nullptr;
+    std::vector<GameObject*> _children;
+    // The rest.
+    Vector3 _localEuler{0.0f};
+    Vector3 _localScale{1.0f};
+    mutable glm::mat4 _worldInverse{1.0f};
+    std::string _name;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyed = false;
     int _layer = 0;
-    GameObject* _parent = nullptr;
-    std::vector<GameObject*> _children;
     std::vector<std::unique_ptr<Component>> _components;
-
-    Vector3 _localPosition{0.0f};
-    Vector3 _localEuler{0.0f};
-    Vector3 _localScale{1.0f};
-    mutable glm::mat4 _world{1.0f};
-    mutable bool _worldDirty = true;
-    mutable glm::mat4 _worldInverse{1.0f};
-    mutable bool _worldInverseDirty = true;
-    int _transformWatchers = 0;
-    bool _queuedAsMoved = false;
-    void* _physicsRecord = nullptr;
 };
 
 template <class T>

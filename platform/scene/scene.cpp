@@ -75,6 +75,8 @@ GameObject* Scene::CopyTree(const GameObject& source, GameObject* parent, CloneM
     copy->_localPosition = source._localPosition;
     copy->_localEuler = source._localEuler;
     copy->_localScale = source._localScale;
+    copy->_unturned = source._unturned;
+    copy->_unscaled = source._unscaled;
     map.objects[&source] = copy;
     for (const auto& component : source._components) {
         const ComponentType* type = component->type();
