@@ -110,8 +110,8 @@ Quaternion FromEulerDegrees(const Vector3& degrees) {
 
 }  // namespace
 
-const glm::mat4& GameObject::localToWorld() const {
-    if (_worldDirty && _unturned && _unscaled) {
+const glm::mat4& GameObject::RefreshWorld() const {
+    if (_unturned && _unscaled) {
         // Moved, not turned or scaled (a ball): the parent's matrix with this position carried through
         // it, as the full product below would give.
         if (_parent != nullptr) {
@@ -124,31 +124,24 @@ const glm::mat4& GameObject::localToWorld() const {
             _world[3] = glm::vec4(_localPosition, 1.0f);
         }
         _worldDirty = false;
+        return _world;
     }
-    if (_worldDirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
-        if (!_unturned) {
-            local *= glm::mat4_cast(FromEulerDegrees(_localEuler));
-        }
-        if (!_unscaled) {
-            local = glm::scale(local, _localScale);
-        }
-        _world = _parent != nullptr ? _parent->localToWorld() * local : local;
-        _worldDirty = false;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
+    if (!_unturned) {
+        local *= glm::mat4_cast(FromEulerDegrees(_localEuler));
     }
+    if (!_unscaled) {
+        local = glm::scale(local, _localScale);
+    }
+    _world = _parent != nullptr ? _parent->localToWorld() * local : local;
+    _worldDirty = false;
     return _world;
 }
 
-const glm::mat4& GameObject::worldToLocal() const {
-    if (_worldInverseDirty || _worldDirty) {
-        _worldInverse = glm::inverse(localToWorld());
-        _worldInverseDirty = false;
-    }
+const glm::mat4& GameObject::RefreshWorldInverse() const {
+    _worldInverse = glm::inverse(localToWorld());
+    _worldInverseDirty = false;
     return _worldInverse;
-}
-
-Vector3 GameObject::position() const {
-    return Vector3(localToWorld()[3]);
 }
 
 void GameObject::SetPosition(const Vector3& worldPosition) {
@@ -167,17 +160,13 @@ Quaternion GameObject::rotation() const {
     return _parent != nullptr ? _parent->rotation() * local : local;
 }
 
-float GameObject::WorldYawDegrees() const {
+float GameObject::TurnedYawDegrees() const {
     const Quaternion world = rotation();
     if (world == Quaternion(1.0f, 0.0f, 0.0f, 0.0f)) {  // unturned: atan2(0, 1), without the work
         return 0.0f;
     }
     const Vector3 forward = world * Vector3(0, 0, 1);
     return glm::degrees(std::atan2(forward.x, forward.z));
-}
-
-Vector3 GameObject::TransformPoint(const Vector3& local) const {
-    return Vector3(localToWorld() * glm::vec4(local, 1.0f));
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {

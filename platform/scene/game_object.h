@@ -54,16 +54,30 @@ class alignas(64) GameObject {
     void SetLocalPosition(const Vector3& position);
     void SetLocalEulerAngles(const Vector3& degrees);
     void SetLocalScale(const Vector3& scale);
-    Vector3 position() const;
+    Vector3 position() const { return Vector3(localToWorld()[3]); }
     void SetPosition(const Vector3& worldPosition);
     Quaternion rotation() const;
     // Rotation about the world y axis, in degrees, of this object's world orientation.
-    float WorldYawDegrees() const;
-    const glm::mat4& localToWorld() const;
+    float WorldYawDegrees() const { return UnturnedInWorld() ? 0.0f : TurnedYawDegrees(); }
+    // True when neither this object nor any ancestor is turned: its world rotation is the identity and
+    // WorldYawDegrees is 0.
+    bool UnturnedInWorld() const {
+        for (const GameObject* object = this; object != nullptr; object = object->_parent) {
+            if (!object->_unturned) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const glm::mat4& localToWorld() const { return _worldDirty ? RefreshWorld() : _world; }
     // The inverse of localToWorld, kept until the transform changes: balls set their world position
     // every frame under the launcher, whose matrix rarely changes.
-    const glm::mat4& worldToLocal() const;
-    Vector3 TransformPoint(const Vector3& local) const;
+    const glm::mat4& worldToLocal() const {
+        return _worldInverseDirty || _worldDirty ? RefreshWorldInverse() : _worldInverse;
+    }
+    Vector3 TransformPoint(const Vector3& local) const {
+        return Vector3(localToWorld() * glm::vec4(local, 1.0f));
+    }
 
     // Components. Lookup by type includes base classes and interfaces.
     template <class T>
@@ -105,6 +119,9 @@ class alignas(64) GameObject {
   private:
     friend class Scene;
 
+    const glm::mat4& RefreshWorld() const;
+    float TurnedYawDegrees() const;
+    const glm::mat4& RefreshWorldInverse() const;
     void MarkTransformDirty();
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
 

@@ -289,10 +289,6 @@ void Scene::OnComponentAttached(Component& component) {
     Refresh(component);
 }
 
-void Scene::QueueMoved(GameObject& object) {
-    _moved.push_back(&object);
-}
-
 void Scene::TakeMovedObjects(std::vector<GameObject*>& out) {
     out.clear();
     out.swap(_moved);

@@ -108,6 +108,7 @@ class Scene {
     // Objects whose world transform changed and that have transform watchers (colliders), moved into
     // `out` (cleared first). The lists trade buffers, so a caller that keeps `out` allocates nothing.
     void TakeMovedObjects(std::vector<GameObject*>& out);
+    bool HasMovedObjects() const { return !_moved.empty(); }
 
     // Called by GameObject and Component.
     void OnActiveChanged(GameObject& object);
@@ -115,7 +116,7 @@ class Scene {
     void OnParentChanged(GameObject& object, GameObject* previousParent);
     void OnComponentEnabledChanged(Component& component);
     void OnComponentAttached(Component& component);
-    void QueueMoved(GameObject& object);
+    void QueueMoved(GameObject& object) { _moved.push_back(&object); }
 
     std::size_t UpdateCallbackCount() const;
 

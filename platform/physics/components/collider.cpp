@@ -18,10 +18,6 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-ColliderPose Collider::WorldPose() const {
-    return ColliderPose{gameObject()->TransformPoint(_center), gameObject()->WorldYawDegrees()};
-}
-
 void Collider::SetTrigger(bool isTrigger) {
     _isTrigger = isTrigger;
     if (PhysicsScene* physics = Physics(); physics != nullptr && !_handle.IsNull()) {

@@ -12,6 +12,7 @@
 #include "platform/physics/collider_shape.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/game_object.h"
 
 namespace volley {
 
@@ -26,7 +27,9 @@ class Collider : public Component {
     ColliderHandle handle() const { return _handle; }
 
     // Pose of the shape in the world now.
-    ColliderPose WorldPose() const;
+    ColliderPose WorldPose() const {
+        return ColliderPose{gameObject()->TransformPoint(_center), gameObject()->WorldYawDegrees()};
+    }
     virtual ColliderShape Shape() const = 0;
 
     void Awake() override;

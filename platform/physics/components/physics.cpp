@@ -22,11 +22,7 @@ bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, f
 
 bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                 float maxDistance, LayerMask mask) {
-    auto result = Current().SphereCast(origin, radius, direction, maxDistance, mask);
-    if (result) {
-        hit = *result;
-    }
-    return result.has_value();
+    return Current().SphereCast(origin, radius, direction, maxDistance, mask, hit);
 }
 
 std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, LayerMask mask) {

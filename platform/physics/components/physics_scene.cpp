@@ -1,5 +1,7 @@
 #include "platform/physics/components/physics_scene.h"
 
+#include <cstdint>
+
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/physics/components/collider.h"
@@ -10,6 +12,20 @@ namespace {
 PhysicsScene*& CurrentPhysics() {
     static PhysicsScene* physics = nullptr;
     return physics;
+}
+
+// An object's physics record is either its one collider, tagged in the lowest bit (colliders are
+// aligned), or its list of colliders in the bridge's map: most colliders are alone on their object, and
+// Sync then reaches the collider without going through the list.
+constexpr std::uintptr_t kSingleCollider = 1;
+
+void* SingleRecord(Collider* collider) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(collider) | kSingleCollider);
+}
+
+Collider* SingleCollider(void* record) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(record);
+    return (bits & kSingleCollider) != 0 ? reinterpret_cast<Collider*>(bits & ~kSingleCollider) : nullptr;
 }
 }  // namespace
 
@@ -69,9 +85,9 @@ void PhysicsScene::RefreshCollidersOf(GameObject& object) {
             colliders.push_back(collider);
         }
     }
-    if (colliders.empty()) {
+    if (colliders.size() <= 1) {
         _collidersOf.erase(&object);
-        object.SetPhysicsRecord(nullptr);
+        object.SetPhysicsRecord(colliders.empty() ? nullptr : SingleRecord(colliders.front()));
     } else {
         std::vector<Collider*>& record = _collidersOf[&object];
         record = std::move(colliders);
@@ -94,16 +110,18 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
     _world.SetEnabled(collider._handle, live);
 }
 
-void PhysicsScene::Sync() {
-    if (owner() == nullptr) {
-        return;
-    }
+void PhysicsScene::SyncMoved() {
     owner()->TakeMovedObjects(_moved);
     for (GameObject* object : _moved) {
-        const auto* colliders = static_cast<const std::vector<Collider*>*>(object->physicsRecord());
-        if (colliders == nullptr) {
+        void* record = object->physicsRecord();
+        if (record == nullptr) {
             continue;
         }
+        if (Collider* collider = SingleCollider(record)) {
+            _world.SetPose(collider->_handle, collider->WorldPose());
+            continue;
+        }
+        const auto* colliders = static_cast<const std::vector<Collider*>*>(record);
         for (Collider* collider : *colliders) {
             _world.SetPose(collider->_handle, collider->WorldPose());
         }
@@ -128,6 +146,18 @@ std::optional<RaycastHit> PhysicsScene::SphereCast(const Vector3& origin, float 
                                                    LayerMask mask, bool hitTriggers) {
     Sync();
     return ToHit(_world.SphereCast(origin, radius, direction, maxDistance, QueryFilter{mask, hitTriggers}));
+}
+
+bool PhysicsScene::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              float maxDistance, LayerMask mask, RaycastHit& hit, bool hitTriggers) {
+    Sync();
+    const std::optional<CastHit> found =
+        _world.SphereCast(origin, radius, direction, maxDistance, QueryFilter{mask, hitTriggers});
+    if (!found) {
+        return false;
+    }
+    hit = RaycastHit{found->distance, found->point, found->normal, static_cast<Collider*>(found->user)};
+    return true;
 }
 
 std::vector<Collider*> PhysicsScene::OverlapSphere(const Vector3& centre, float radius, LayerMask mask,

@@ -42,13 +42,20 @@ class PhysicsScene : public SceneService {
                                       LayerMask mask, bool hitTriggers = true);
     std::optional<RaycastHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                          float maxDistance, LayerMask mask, bool hitTriggers = true);
+    // The same cast, filling `hit` only when there is one: game code casts every step for every ball.
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                    LayerMask mask, RaycastHit& hit, bool hitTriggers = true);
     // Colliders touching the sphere, in the order they were created.
     std::vector<Collider*> OverlapSphere(const Vector3& centre, float radius, LayerMask mask,
                                          bool hitTriggers = true);
 
     void AfterFixedStep() override;
     // Brings moved colliders' poses up to date (queries and detection do it themselves).
-    void Sync();
+    void Sync() {
+        if (owner() != nullptr && owner()->HasMovedObjects()) {
+            SyncMoved();
+        }
+    }
 
     // Called by colliders.
     void Register(Collider& collider);
@@ -56,6 +63,7 @@ class PhysicsScene : public SceneService {
     void SetLive(Collider& collider, bool live);
 
   private:
+    void SyncMoved();
     std::optional<RaycastHit> ToHit(const std::optional<CastHit>& hit) const;
     // Rebuilds the list of `object`'s registered colliders, in the order of its components.
     void RefreshCollidersOf(GameObject& object);
@@ -66,8 +74,8 @@ class PhysicsScene : public SceneService {
     std::vector<ContactEvent> _events;
     std::vector<ColliderHandle> _overlaps;
     std::vector<GameObject*> _moved;  // Sync's buffer, kept to save an allocation per step
-    // The registered colliders of each object that has any: Sync looks a moved object up here instead of
-    // searching its components.
+    // The registered colliders of each object that has two or more: Sync looks a moved object up here
+    // instead of searching its components. An object with one keeps a pointer to it (see RecordOf).
     std::unordered_map<const GameObject*, std::vector<Collider*>> _collidersOf;
     PhysicsScene* _previous = nullptr;
 };

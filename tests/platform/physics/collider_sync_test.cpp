@@ -1,0 +1,81 @@
+// Colliders follow their objects: moves of the object or of an ancestor, turns of an ancestor, for an
+// object with one collider and for one with several.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/physics/components/collider.h"
+#include "platform/physics/components/physics_scene.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace volley {
+namespace {
+
+class ColliderSyncTest : public ::testing::Test {
+  protected:
+    ColliderSyncTest() {
+        physics = scene.AddService(std::make_unique<PhysicsScene>());
+        holder = scene.CreateObject("Holder");
+        single = scene.CreateObject("Single", holder);
+        single->AddComponent<SphereCollider>();
+        pair = scene.CreateObject("Pair", holder);
+        pairSphere = pair->AddComponent<SphereCollider>();
+        pairBox = pair->AddComponent<BoxCollider>();
+        pairBox->SetSize(Vector3(4.0f, 1.0f, 0.2f));  // a wide thin wall, to show the turn
+        single->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
+        pair->SetPosition(Vector3(-10.0f, 0.0f, 0.0f));
+        scene.Begin();
+    }
+
+    // The collider a downward ray through (x, z) hits first, or nullptr.
+    Collider* Below(float x, float z) {
+        const auto hit =
+            physics->Raycast(Vector3(x, 5.0f, z), Vector3(0.0f, -1.0f, 0.0f), 10.0f, LayerMask::Everything());
+        return hit ? hit->collider : nullptr;
+    }
+
+    Scene scene;
+    PhysicsScene* physics = nullptr;
+    GameObject* holder = nullptr;
+    GameObject* single = nullptr;
+    GameObject* pair = nullptr;
+    SphereCollider* pairSphere = nullptr;
+    BoxCollider* pairBox = nullptr;
+};
+
+TEST_F(ColliderSyncTest, CollidersFollowMovesOfTheirObjectAndOfAncestors) {
+    EXPECT_EQ(Below(10.0f, 0.0f), single->GetComponent<Collider>());
+    EXPECT_NE(Below(-10.0f, 0.0f), nullptr);
+
+    single->SetPosition(Vector3(3.0f, 0.0f, 3.0f));
+    pair->SetPosition(Vector3(-3.0f, 0.0f, -3.0f));
+    EXPECT_EQ(Below(10.0f, 0.0f), nullptr);
+    EXPECT_EQ(Below(3.0f, 3.0f), single->GetComponent<Collider>());
+    EXPECT_EQ(Below(-10.0f, 0.0f), nullptr);
+    // Both colliders of the pair moved: the box's far end and the sphere's edge beyond it.
+    EXPECT_EQ(Below(-4.8f, -3.0f), pairBox);
+    pairBox->SetSize(Vector3(0.2f, 1.0f, 0.2f));
+    physics->SetLive(*pairBox, true);
+    EXPECT_EQ(Below(-3.0f, -3.4f), pairSphere);
+
+    holder->SetLocalPosition(Vector3(0.0f, 0.0f, 20.0f));
+    EXPECT_EQ(Below(3.0f, 3.0f), nullptr);
+    EXPECT_EQ(Below(3.0f, 23.0f), single->GetComponent<Collider>());
+    EXPECT_EQ(Below(-3.0f, 16.6f), pairSphere);
+}
+
+TEST_F(ColliderSyncTest, CollidersTurnWithATurnedAncestor) {
+    EXPECT_EQ(Below(-11.8f, 0.0f), pairBox);
+    EXPECT_EQ(Below(-10.0f, 1.8f), nullptr);
+
+    // A quarter turn of the holder about y: the pair's wall now runs along z, on the far side.
+    holder->SetLocalEulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+    EXPECT_EQ(Below(-11.8f, 0.0f), nullptr);
+    EXPECT_EQ(Below(0.0f, 11.8f), pairBox);
+    EXPECT_EQ(Below(1.8f, 10.0f), nullptr);
+    EXPECT_EQ(Below(0.0f, -10.0f), single->GetComponent<Collider>());
+}
+
+}  // namespace
+}  // namespace volley
