@@ -112,7 +112,17 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
 
 void PhysicsScene::SyncMoved() {
     owner()->TakeMovedObjects(_moved);
-    for (GameObject* object : _moved) {
+    // The moved objects are in cache from the hand-over; their colliders, one allocation each, are not:
+    // they are fetched a few objects ahead, so that the waits overlap.
+    constexpr std::size_t kAhead = 6;
+    const std::size_t count = _moved.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const char* ahead = static_cast<const char*>(_moved[i + kAhead]->physicsRecord());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(Collider) - 1);
+        }
+        GameObject* object = _moved[i];
         void* record = object->physicsRecord();
         if (record == nullptr) {
             continue;
