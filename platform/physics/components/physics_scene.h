@@ -75,7 +75,7 @@ class PhysicsScene : public SceneService {
     std::vector<ColliderHandle> _overlaps;
     std::vector<GameObject*> _moved;  // Sync's buffer, kept to save an allocation per step
     // The registered colliders of each object that has two or more: Sync looks a moved object up here
-    // instead of searching its components. An object with one keeps a pointer to it (see RecordOf).
+    // instead of searching its components. An object with one keeps a tagged pointer to it instead.
     std::unordered_map<const GameObject*, std::vector<Collider*>> _collidersOf;
     PhysicsScene* _previous = nullptr;
 };

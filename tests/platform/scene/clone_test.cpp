@@ -203,6 +203,23 @@ TEST_F(CloneTest, ClonesMadeWhileTheSceneLoadsAreCreatedOnce) {
     EXPECT_EQ(Object("/Pool").children().size(), 3u);
 }
 
+TEST_F(CloneTest, ClonesAreTurnedAndScaledAsTheirSource) {
+    Load(kScene);
+    GameObject& cube = Template("Cube");
+    cube.SetLocalEulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+    cube.Find("Face")->SetLocalScale(Vector3(2.0f));
+    GameObject* copy = scene().Clone(cube, nullptr);
+    for (const char* path : {"", "Face"}) {
+        SCOPED_TRACE(path);
+        const GameObject* source = cube.Find(path);
+        const GameObject* clone = copy->Find(path);
+        const Vector3 probe(1.0f, 2.0f, 3.0f);
+        EXPECT_EQ(clone->TransformPoint(probe), source->TransformPoint(probe));
+        EXPECT_EQ(clone->WorldYawDegrees(), source->WorldYawDegrees());
+    }
+    EXPECT_FLOAT_EQ(copy->WorldYawDegrees(), 90.0f);
+}
+
 TEST_F(CloneTest, CloningIntoATemplateIsAProgrammingError) {
     Load(kScene);
     EXPECT_THROW(scene().Clone(Template("Sleeper"), &Template("Cube")), AssertionFailure);
