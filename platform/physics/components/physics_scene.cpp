@@ -9,11 +9,6 @@
 
 namespace volley {
 namespace {
-PhysicsScene*& CurrentPhysics() {
-    static PhysicsScene* physics = nullptr;
-    return physics;
-}
-
 // An object's physics record is either its one collider, tagged in the lowest bit (colliders are
 // aligned), or its list of colliders in the bridge's map: most colliders are alone on their object, and
 // Sync then reaches the collider without going through the list.
@@ -30,18 +25,14 @@ Collider* SingleCollider(void* record) {
 }  // namespace
 
 PhysicsScene::PhysicsScene(const PhysicsWorldSettings& settings) : _world(settings) {
-    _previous = CurrentPhysics();
-    CurrentPhysics() = this;
+    _previous = _current;
+    _current = this;
 }
 
 PhysicsScene::~PhysicsScene() {
-    if (CurrentPhysics() == this) {
-        CurrentPhysics() = _previous;
+    if (_current == this) {
+        _current = _previous;
     }
-}
-
-PhysicsScene* PhysicsScene::Current() {
-    return CurrentPhysics();
 }
 
 void PhysicsScene::Register(Collider& collider) {

@@ -34,7 +34,7 @@ class PhysicsScene : public SceneService {
     ~PhysicsScene() override;
 
     // The physics of the scene being played (the latest one made).
-    static PhysicsScene* Current();
+    static PhysicsScene* Current() { return _current; }
 
     PhysicsWorld& world() { return _world; }
 
@@ -78,6 +78,7 @@ class PhysicsScene : public SceneService {
     // instead of searching its components. An object with one keeps a tagged pointer to it instead.
     std::unordered_map<const GameObject*, std::vector<Collider*>> _collidersOf;
     PhysicsScene* _previous = nullptr;
+    static inline PhysicsScene* _current = nullptr;
 };
 
 }  // namespace volley
