@@ -109,9 +109,13 @@ void PhysicsScene::SyncMoved() {
     const std::size_t count = _moved.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            const char* ahead = static_cast<const char*>(_moved[i + kAhead]->physicsRecord());
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(Collider) - 1);
+            // Integer arithmetic: the record may be null (a collider removed since the move).
+            const std::uintptr_t ahead =
+                reinterpret_cast<std::uintptr_t>(_moved[i + kAhead]->physicsRecord()) & ~kSingleCollider;
+            if (ahead != 0) {
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead));
+                __builtin_prefetch(reinterpret_cast<const void*>(ahead + sizeof(Collider) - 1));
+            }
         }
         GameObject* object = _moved[i];
         void* record = object->physicsRecord();
