@@ -1,5 +1,5 @@
 // The engine core's hot paths: one frame of a scene full of per-frame callbacks, raising an event with
-// many subscribers, and cloning a small template.
+// many subscribers (also one whose every handler leaves it), and cloning a small template.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -111,6 +111,31 @@ void BM_RaiseEvent(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RaiseEvent)->Arg(1000)->Arg(10);
+
+// A raise in which every handler unsubscribes itself, as every ball does when a volley is recalled; the
+// cost per subscriber should not grow with the count.
+struct Leaver {
+    Event<>* event = nullptr;
+    void OnRecall() { event->Unsubscribe(this, &Leaver::OnRecall); }
+};
+
+void BM_RaiseWhereEveryHandlerLeaves(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Event<> event;
+    std::vector<Leaver> leavers(count, Leaver{&event});
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Leaver& leaver : leavers) {
+            event.Subscribe(&leaver, &Leaver::OnRecall);
+        }
+        state.ResumeTiming();
+        event.Raise();
+    }
+    state.counters["per_subscriber"] =
+        benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RaiseWhereEveryHandlerLeaves)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Template: Root -> A -> B, Root -> C -> D; each part refers to the next part and to the root.
 GameObject* BuildTemplate(Scene& scene) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -254,6 +255,82 @@ TEST(EventTest, VirtualHandlersAndReferenceArguments) {
     event.Unsubscribe(asBase, &Base::OnValue);
     event.Raise("y");
     EXPECT_EQ(g_calls, std::vector<std::string>{"derived:x"});
+}
+
+// Long lists keep the same rules: random subscribing and unsubscribing, also from inside raises, checked
+// against a plain list that erases the last match and raises a copy of itself.
+struct Tally {
+    int id = 0;
+    std::vector<int>* calls = nullptr;
+    std::function<void()>* hook = nullptr;  // run once, by the first handler called after it is set
+
+    void OnA() { Record(id); }
+    void OnB() { Record(1000 + id); }
+    void Record(int value) {
+        calls->push_back(value);
+        if (*hook) {
+            const std::function<void()> run = std::move(*hook);
+            *hook = nullptr;
+            run();
+        }
+    }
+};
+
+TEST(EventTest, LongListsKeepOrderAndLastMatchRemoval) {
+    std::vector<int> calls;
+    std::function<void()> hook;
+    std::vector<Tally> tallies;
+    for (int i = 0; i < 40; ++i) {
+        tallies.push_back({i, &calls, &hook});
+    }
+    Event<> event;
+    std::vector<int> model;  // the handlers in subscription order: tally id, +1000 for OnB
+    std::uint32_t state = 12345;
+    const auto next = [&state](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(bound));
+    };
+    const auto change = [&](int handler, bool add) {
+        Tally& tally = tallies[static_cast<std::size_t>(handler % 1000)];
+        void (Tally::*method)() = handler >= 1000 ? &Tally::OnB : &Tally::OnA;
+        if (add) {
+            event.Subscribe(&tally, method);
+            model.push_back(handler);
+            return;
+        }
+        event.Unsubscribe(&tally, method);
+        for (std::size_t i = model.size(); i-- > 0;) {
+            if (model[i] == handler) {
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+    };
+    const auto randomHandler = [&] { return next(40) + (next(2) == 0 ? 0 : 1000); };
+    for (int round = 0; round < 400; ++round) {
+        const int action = next(10);
+        if (action < 5) {
+            change(randomHandler(), true);
+        } else if (action < 8) {
+            change(randomHandler(), false);  // often one that is not subscribed: nothing happens
+        } else {
+            // The first handler called changes the list; the raise still calls the list as it began.
+            const std::vector<int> expected = model;
+            hook = [&] {
+                for (int k = 0; k < 6; ++k) {
+                    change(randomHandler(), next(3) == 0);
+                }
+            };
+            calls.clear();
+            event.Raise();
+            hook = nullptr;
+            ASSERT_EQ(calls, expected) << "round " << round;
+        }
+        ASSERT_EQ(event.SubscriberCount(), model.size()) << "round " << round;
+    }
+    calls.clear();
+    event.Raise();
+    EXPECT_EQ(calls, model);
 }
 
 }  // namespace
