@@ -146,13 +146,6 @@ std::optional<RaycastHit> PhysicsScene::Raycast(const Vector3& origin, const Vec
     return ToHit(_world.Raycast(origin, direction, maxDistance, QueryFilter{mask, hitTriggers}));
 }
 
-std::optional<RaycastHit> PhysicsScene::SphereCast(const Vector3& origin, float radius,
-                                                   const Vector3& direction, float maxDistance,
-                                                   LayerMask mask, bool hitTriggers) {
-    Sync();
-    return ToHit(_world.SphereCast(origin, radius, direction, maxDistance, QueryFilter{mask, hitTriggers}));
-}
-
 bool PhysicsScene::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                               float maxDistance, LayerMask mask, RaycastHit& hit, bool hitTriggers) {
     Sync();

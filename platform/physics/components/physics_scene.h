@@ -40,9 +40,8 @@ class PhysicsScene : public SceneService {
 
     std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                       LayerMask mask, bool hitTriggers = true);
-    std::optional<RaycastHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
-                                         float maxDistance, LayerMask mask, bool hitTriggers = true);
-    // The same cast, filling `hit` only when there is one: game code casts every step for every ball.
+    // Fills `hit` only when there is one, with no optional to build and copy: game code casts every step
+    // for every ball.
     bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
                     LayerMask mask, RaycastHit& hit, bool hitTriggers = true);
     // Colliders touching the sphere, in the order they were created.
