@@ -3,7 +3,7 @@
 // JSON with the platform's and the settings' components, and the global state they touch put back.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include "support/scene_lookup.h"
+#include "support/inline_scene.h"
 #include "support/temp_data_folders.h"
 
 #include <filesystem>
@@ -26,8 +26,9 @@
 
 namespace volley::settingstest {
 
-class SettingsSceneTest : public testing::Test {
+class SettingsSceneTest : public testing::Test, protected test_support::InlineScene {
   protected:
+    SettingsSceneTest() : InlineScene("settings.json") {}
     void SetUp() override {
         _folders = std::make_unique<test_support::TempDataFolders>("volley-settings-test");
         EngineLog::SilenceConsole();
@@ -48,24 +49,11 @@ class SettingsSceneTest : public testing::Test {
         _folders.reset();
     }
 
-    Scene& Load(const std::string& json) {
-        engine = std::make_unique<Engine>([json] { return LoadSceneText(json, "settings.json"); });
-        engine->Start();
-        return engine->scene();
-    }
-    Scene& scene() { return engine->scene(); }
-    GameObject& Object(const std::string& path) { return test_support::RequireObject(scene(), path); }
-    template <class T>
-    T& Get(const std::string& path) {
-        return test_support::RequireComponent<T>(scene(), path);
-    }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             engine->Step(1.0 / 60.0);
         }
     }
-
-    std::unique_ptr<Engine> engine;
 
   private:
     std::unique_ptr<test_support::TempDataFolders> _folders;

@@ -2,7 +2,7 @@
 // Effects tests: a haptics device that records the pulses it is asked for, and a scene built from
 // inline JSON with the platform's and the game's components, stepped by the test.
 #include <gtest/gtest.h>
-#include "support/scene_lookup.h"
+#include "support/inline_scene.h"
 
 #include <memory>
 #include <string>
@@ -57,8 +57,9 @@ class HapticsGuard {
     std::shared_ptr<PulseRecorder> device;
 };
 
-class FxSceneTest : public testing::Test {
+class FxSceneTest : public testing::Test, protected test_support::InlineScene {
   protected:
+    FxSceneTest() : InlineScene("fx.json") {}
     void SetUp() override {
         RegisterPlatformComponents();
         RegisterGameComponents();
@@ -69,17 +70,6 @@ class FxSceneTest : public testing::Test {
         SetAssertHandler(_previousHandler);
     }
 
-    Scene& Load(const std::string& json) {
-        engine = std::make_unique<Engine>([json] { return LoadSceneText(json, "fx.json"); });
-        engine->Start();
-        return engine->scene();
-    }
-    Scene& scene() { return engine->scene(); }
-    GameObject& Object(const std::string& path) { return test_support::RequireObject(scene(), path); }
-    template <class T>
-    T& Get(const std::string& path) {
-        return test_support::RequireComponent<T>(scene(), path);
-    }
     void Step(int frames = 1, double frameTime = 1.0 / 60.0) {
         for (int i = 0; i < frames; ++i) {
             engine->Step(frameTime);
@@ -87,7 +77,6 @@ class FxSceneTest : public testing::Test {
     }
 
     HapticsGuard haptics;
-    std::unique_ptr<Engine> engine;
 
   private:
     AssertHandler _previousHandler;

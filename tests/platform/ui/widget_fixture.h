@@ -2,7 +2,7 @@
 // A scene with the platform's components, the input and event systems and a scripted input, built from
 // inline JSON and stepped at 60 frames per second; and a receiver whose bound methods log their calls.
 #include <gtest/gtest.h>
-#include "support/scene_lookup.h"
+#include "support/inline_scene.h"
 
 #include <memory>
 #include <string>
@@ -51,8 +51,9 @@ class Receiver : public Component {
 
 constexpr double Frame = 1.0 / 60.0;
 
-class WidgetTest : public testing::Test {
+class WidgetTest : public testing::Test, protected test_support::InlineScene {
   protected:
+    WidgetTest() : InlineScene("widgets.json") {}
     void SetUp() override {
         RegisterPlatformComponents();
         ComponentRegistry::Instance().Register<Receiver>("WidgetTest.Receiver");
@@ -68,16 +69,7 @@ class WidgetTest : public testing::Test {
     }
 
     Scene& Load(const std::string& json) {
-        engine = std::make_unique<Engine>([json] { return LoadSceneText(json, "widgets.json"); });
-        engine->AddSceneHook([this](Scene& scene) { AttachInput(scene, &script); });
-        engine->Start();
-        return engine->scene();
-    }
-    Scene& scene() { return engine->scene(); }
-    GameObject& Object(const std::string& path) { return test_support::RequireObject(scene(), path); }
-    template <class T>
-    T& Get(const std::string& path) {
-        return test_support::RequireComponent<T>(scene(), path);
+        return InlineScene::Load(json, [this](Scene& scene) { AttachInput(scene, &script); });
     }
     EventSystem& events() { return *scene().Service<EventSystem>(); }
     InputSystem& input() { return *scene().Service<InputSystem>(); }
@@ -97,7 +89,6 @@ class WidgetTest : public testing::Test {
     }
 
     ScriptedInput script;
-    std::unique_ptr<Engine> engine;
 
   private:
     AssertHandler _previousHandler;
