@@ -1,6 +1,6 @@
 #include "save/save_game_simple_encoder.h"
 
-#include <openssl/crypto.h>
+#include "platform/services/crypto/secure_wipe.h"
 
 #include <cstdint>
 #include <span>
@@ -25,7 +25,7 @@ struct Key {
     Key(const std::string& password, std::span<const std::uint8_t> salt)
         : bytes(crypto::Pbkdf2HmacSha1(password, salt, SaveGameSimpleEncoder::DerivationIterations,
                                        KeyBytes)) {}
-    ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    ~Key() { crypto::SecureWipe(bytes.data(), bytes.size()); }
     std::span<const std::uint8_t, KeyBytes> Span() const {
         return std::span<const std::uint8_t, KeyBytes>(bytes.data(), KeyBytes);
     }
@@ -56,7 +56,7 @@ std::string SaveGameSimpleEncoder::Decode(const std::string& input, const std::s
     std::vector<std::uint8_t> plain = crypto::DecryptCbcPkcs7(
         key.Span(), all.subspan(SaltSize).first<IvSize>(), all.subspan(SaltSize + IvSize));
     std::string text(plain.begin(), plain.end());
-    OPENSSL_cleanse(plain.data(), plain.size());
+    crypto::SecureWipe(plain.data(), plain.size());
     return text;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/services/crypto/base64.h"
 
-#include <openssl/evp.h>
-
+#include <algorithm>
 #include <array>
 
 #include "platform/services/crypto/crypto_error.h"
@@ -24,12 +23,18 @@ constexpr std::array<int, 256> DecodeTable = MakeDecodeTable();
 }  // namespace
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    if (!bytes.empty()) {
-        // EVP_EncodeBlock writes one unbroken line plus a terminating zero.
-        std::vector<unsigned char> buffer(text.size() + 1);
-        const int written = EVP_EncodeBlock(buffer.data(), bytes.data(), static_cast<int>(bytes.size()));
-        text.assign(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(written));
+    std::string text;
+    text.reserve(4 * ((bytes.size() + 2) / 3));
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t present = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = std::uint32_t{bytes[i]} << 16;
+        if (present > 1)
+            group |= std::uint32_t{bytes[i + 1]} << 8;
+        if (present > 2)
+            group |= bytes[i + 2];
+        for (std::size_t j = 0; j < 4; ++j) {
+            text += j <= present ? Alphabet[(group >> (18 - 6 * j)) & 0x3F] : '=';
+        }
     }
     return text;
 }

@@ -1,6 +1,6 @@
 #include "platform/services/crypto/rijndael.h"
 
-#include <openssl/crypto.h>
+#include "platform/services/crypto/secure_wipe.h"
 
 #include <cstring>
 
@@ -151,7 +151,7 @@ Rijndael256::Rijndael256(std::span<const std::uint8_t, KeySize> key) {
 }
 
 Rijndael256::~Rijndael256() {
-    OPENSSL_cleanse(_roundKeys.data(), _roundKeys.size());
+    SecureWipe(_roundKeys.data(), _roundKeys.size());
 }
 
 void Rijndael256::EncryptBlock(const std::uint8_t* in, std::uint8_t* out) const {
@@ -238,7 +238,7 @@ std::vector<std::uint8_t> DecryptCbcPkcs7(std::span<const std::uint8_t, Rijndael
         bad |= static_cast<unsigned>(inPadding && out[out.size() - 1 - i] != padding);
     }
     if (bad != 0) {
-        OPENSSL_cleanse(out.data(), out.size());
+        SecureWipe(out.data(), out.size());
         throw CryptoError("padding is invalid (wrong password or damaged data)");
     }
     out.resize(out.size() - padding);

@@ -10,7 +10,9 @@
 //   and faest-sign/faest-ref tests/aes.cpp (test_rijndael256).
 // - R10: NESSIE Set 1 vector 0 "Iterated 1000 times", from wildcardcorp/samson
 //   tests/primitives/test_rijndael.py (test_k256_b256).
-// PBKDF2-HMAC-SHA1 vectors P1-P5: RFC 6070 test cases 1, 2, 3, 5 and 6.
+// PBKDF2-HMAC-SHA1 vectors P1-P5: RFC 6070 test cases 1, 2, 3, 5 and 6, for both the OpenSSL path and
+// our own. SHA-1 vectors: FIPS 180-2 appendix A ("abc", the 448-bit message, a million 'a'); HMAC-SHA-1
+// vectors: RFC 2202 test cases 1, 2, 6 (a key longer than a block) and 7.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,9 +20,11 @@
 
 #include "platform/services/crypto/base64.h"
 #include "platform/services/crypto/crypto_error.h"
+#include "platform/services/crypto/hmac_sha1.h"
 #include "platform/services/crypto/pbkdf2.h"
 #include "platform/services/crypto/random_bytes.h"
 #include "platform/services/crypto/rijndael.h"
+#include "platform/services/crypto/sha1.h"
 
 namespace volley::crypto {
 namespace {
@@ -189,12 +193,78 @@ TEST(Pbkdf2Test, Rfc6070Vectors) {
          "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
         {"P5", "7061737300776f7264", "7361006c74", 4096, 16, "56fa6aa75548099dcc37d7f03425e0c3"},
     };
-    for (const KdfVector& v : vectors) {
-        SCOPED_TRACE(v.id);
-        const std::vector<std::uint8_t> password = Hex(v.password);
-        const std::string passwordText(password.begin(), password.end());  // P5 holds a zero byte
-        EXPECT_EQ(ToHex(Pbkdf2HmacSha1(passwordText, Hex(v.salt), v.iterations, v.length)), v.key);
+    using Kdf =
+        std::vector<std::uint8_t> (*)(std::string_view, std::span<const std::uint8_t>, int, std::size_t);
+    for (Kdf kdf : {Kdf{&Pbkdf2HmacSha1}, Kdf{&PortablePbkdf2HmacSha1}}) {
+        for (const KdfVector& v : vectors) {
+            SCOPED_TRACE(v.id);
+            const std::vector<std::uint8_t> password = Hex(v.password);
+            const std::string passwordText(password.begin(), password.end());  // P5 holds a zero byte
+            EXPECT_EQ(ToHex(kdf(passwordText, Hex(v.salt), v.iterations, v.length)), v.key);
+        }
     }
+    EXPECT_THROW(PortablePbkdf2HmacSha1("password", Hex("73616c74"), 0, 20), CryptoError);
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+std::string HexOf(const Sha1::Digest& digest) {
+    return ToHex({digest.begin(), digest.end()});
+}
+
+TEST(Sha1Test, KnownAnswersWholeAndInPieces) {
+    const std::string million(1000000, 'a');
+    const struct {
+        std::string message;
+        const char* digest;
+    } vectors[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    };
+    for (const auto& v : vectors) {
+        SCOPED_TRACE(v.message.substr(0, 16));
+        const std::vector<std::uint8_t> bytes = Bytes(v.message);
+        EXPECT_EQ(HexOf(Sha1::Of(bytes)), v.digest);
+        // Pieces of odd sizes cross the block boundaries in every way the buffer allows.
+        Sha1 sha;
+        for (std::size_t i = 0, step = 1; i < bytes.size(); i += step, step = step % 97 + 7) {
+            sha.Update(std::span(bytes).subspan(i, std::min(step, bytes.size() - i)));
+        }
+        EXPECT_EQ(HexOf(sha.Finish()), v.digest);
+    }
+}
+
+TEST(HmacSha1Test, Rfc2202Vectors) {
+    const struct {
+        std::vector<std::uint8_t> key;
+        std::string message;
+        const char* mac;
+    } vectors[] = {
+        {std::vector<std::uint8_t>(20, 0x0b), "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
+        {Bytes("Jefe"), "what do ya want for nothing?", "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
+        {std::vector<std::uint8_t>(80, 0xaa), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
+        {std::vector<std::uint8_t>(80, 0xaa),
+         "Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data",
+         "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"},
+    };
+    for (const auto& v : vectors) {
+        SCOPED_TRACE(v.message);
+        EXPECT_EQ(HexOf(HmacSha1(v.key).Of(Bytes(v.message))), v.mac);
+    }
+}
+
+TEST(RandomBytesTest, PlatformEntropyGivesFreshBytesPastOneCall) {
+    // More than the 256 bytes one entropy call delivers.
+    const std::vector<std::uint8_t> first = PlatformRandomBytes(1000);
+    EXPECT_EQ(first.size(), 1000u);
+    EXPECT_NE(first, PlatformRandomBytes(1000));
+    EXPECT_TRUE(PlatformRandomBytes(0).empty());
 }
 
 TEST(RandomBytesTest, GivesFreshBytes) {

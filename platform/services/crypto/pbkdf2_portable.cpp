@@ -1,0 +1,40 @@
+#include <algorithm>
+
+#include "platform/services/crypto/crypto_error.h"
+#include "platform/services/crypto/hmac_sha1.h"
+#include "platform/services/crypto/pbkdf2.h"
+#include "platform/services/crypto/secure_wipe.h"
+
+namespace volley::crypto {
+
+std::vector<std::uint8_t> PortablePbkdf2HmacSha1(std::string_view password,
+                                                 std::span<const std::uint8_t> salt, int iterations,
+                                                 std::size_t length) {
+    if (iterations < 1)
+        throw CryptoError("PBKDF2-HMAC-SHA1 needs at least one iteration");
+    const HmacSha1 hmac(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(password.data()),
+                                                      password.size()));
+    std::vector<std::uint8_t> key;
+    key.reserve(length);
+    std::vector<std::uint8_t> saltAndIndex(salt.begin(), salt.end());
+    saltAndIndex.resize(salt.size() + 4);
+    for (std::uint32_t block = 1; key.size() < length; ++block) {
+        // T_i = U_1 ^ U_2 ^ ... ^ U_c, with U_1 = HMAC(P, S || INT(i)) and U_j = HMAC(P, U_{j-1}).
+        for (int b = 0; b < 4; ++b)
+            saltAndIndex[salt.size() + b] = static_cast<std::uint8_t>(block >> (24 - 8 * b));
+        Sha1::Digest u = hmac.Of(saltAndIndex);
+        Sha1::Digest t = u;
+        for (int i = 1; i < iterations; ++i) {
+            u = hmac.Of(u);
+            for (std::size_t j = 0; j < t.size(); ++j)
+                t[j] ^= u[j];
+        }
+        const std::size_t take = std::min(t.size(), length - key.size());
+        key.insert(key.end(), t.begin(), t.begin() + static_cast<std::ptrdiff_t>(take));
+        SecureWipe(u.data(), u.size());
+        SecureWipe(t.data(), t.size());
+    }
+    return key;
+}
+
+}  // namespace volley::crypto
