@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/char_conv.h"
+
 namespace volley {
 namespace {
 
 bool ParseNumber(const std::string& text, double& value) {
     const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    auto [ptr, error] = FloatFromChars(text.data(), end, value);
     return error == std::errc() && ptr == end && std::isfinite(value);
 }
 

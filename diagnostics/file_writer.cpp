@@ -16,9 +16,10 @@ namespace {
 constexpr auto RetryDelay = std::chrono::milliseconds(5);
 constexpr auto IdleWait = std::chrono::milliseconds(500);
 // How much nicer than its creator the writer thread runs (Linux gives every thread its own nice value).
-constexpr int WriterNiceIncrement = 5;
+[[maybe_unused]] constexpr int WriterNiceIncrement = 5;
 
 void LowerCurrentThreadPriority() {
+#if defined(SYS_gettid)
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     errno = 0;
     const int nice = ::getpriority(PRIO_PROCESS, tid);
@@ -27,6 +28,7 @@ void LowerCurrentThreadPriority() {
     }
     // Best effort: a failure leaves the thread at normal priority, which only costs the game a little time.
     (void)::setpriority(PRIO_PROCESS, tid, nice + WriterNiceIncrement);
+#endif
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "save/save_game_binary_serializer.h"
 
-#include <bit>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/core/bit_cast.h"
 
 namespace volley {
 namespace {
@@ -49,7 +50,7 @@ void Write(std::string& out, const save::SaveNode& node) {
             break;
         case save::SaveNode::value_t::number_float: {
             out += static_cast<char>(Float);
-            std::uint64_t bits = std::bit_cast<std::uint64_t>(node.get<double>());
+            std::uint64_t bits = BitCast<std::uint64_t>(node.get<double>());
             for (int i = 0; i < 8; ++i) {
                 out += static_cast<char>(bits & 0xFF);
                 bits >>= 8;
@@ -159,7 +160,7 @@ class Reader {
                 for (int i = 0; i < 8; ++i) {
                     bits |= static_cast<std::uint64_t>(Byte()) << (8 * i);
                 }
-                return save::SaveNode(std::bit_cast<double>(bits));
+                return save::SaveNode(BitCast<double>(bits));
             }
             case String:
                 return save::SaveNode(Text());

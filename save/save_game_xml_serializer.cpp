@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/core/char_conv.h"
+
 namespace volley {
 namespace {
 
@@ -54,7 +56,7 @@ std::string ScalarText(const save::SaveNode& node) {
                 return value < 0 ? "-Infinity" : "Infinity";
             }
             char buffer[32];
-            const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+            const auto result = FloatToChars(buffer, buffer + sizeof(buffer), value);
             return std::string(buffer, result.ptr);
         }
         case save::SaveNode::value_t::string:

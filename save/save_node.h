@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/char_conv.h"
 #include "save/save_fields.h"
 
 namespace volley::save {
@@ -59,7 +60,7 @@ inline bool TextToFloat(const std::string& text, double& out) {
     if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.back())) || text.back() == '.')) {
         return false;  // from_chars would accept "inf" and "nan" spellings we never write
     }
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), out);
+    const auto result = FloatFromChars(text.data(), text.data() + text.size(), out);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 

@@ -1,6 +1,9 @@
 #include "platform/core/log.h"
 
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define VOLLEY_HAVE_BACKTRACE 1
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -100,6 +103,9 @@ void LogException(std::string_view message, std::string_view stackTrace) {
 }
 
 std::string StackTrace() {
+#if !VOLLEY_HAVE_BACKTRACE
+    return {};  // the browser has no native frames to name
+#else
     void* frames[64];
     const int count = backtrace(frames, 64);
     char** symbols = backtrace_symbols(frames, count);
@@ -111,6 +117,7 @@ std::string StackTrace() {
     }
     std::free(symbols);
     return text;
+#endif
 }
 
 }  // namespace Debug

@@ -20,6 +20,6 @@ struct ColliderHandle {
 template <>
 struct std::hash<volley::ColliderHandle> {
     std::size_t operator()(const volley::ColliderHandle& h) const noexcept {
-        return (static_cast<std::size_t>(h.generation) << 32) ^ h.index1;
+        return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(h.generation) << 32) ^ h.index1);
     }
 };

@@ -10,7 +10,7 @@
 //   seconds (scaled or real, by the wait's kind) have passed since the wait began.
 // - Stopping by handle ends the routine (its frame is destroyed); stopping a finished or stopped
 //   routine does nothing. A routine ends when its component's object is deactivated or destroyed.
-#include <coroutine>
+#include "platform/core/std_coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <optional>

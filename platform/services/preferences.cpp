@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <variant>
 
+#include "platform/core/char_conv.h"
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/data_directories.h"
@@ -108,7 +109,7 @@ void EnsureLoaded() {
 // The shortest text that reads back as the same float, so that 0.1f is stored as 0.1.
 double ShortestDouble(float value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    const auto result = FloatToChars(buffer, buffer + sizeof(buffer), value);
     return std::stod(std::string(buffer, result.ptr));
 }
 

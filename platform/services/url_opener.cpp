@@ -1,18 +1,24 @@
 #include "platform/services/url_opener.h"
 
+#if __has_include(<spawn.h>) && !defined(__EMSCRIPTEN__)
 #include <spawn.h>
 #include <sys/wait.h>
+#define VOLLEY_HAVE_DESKTOP_OPENER 1
+#endif
 
 #include <thread>
 
 #include "platform/core/log.h"
 
+#if VOLLEY_HAVE_DESKTOP_OPENER
 extern char** environ;
+#endif
 
 namespace volley::Application {
 namespace {
 struct OpenerState {
     bool launch = false;
+    std::function<void(const std::string&)> launcher;
     std::vector<std::string> opened;
 };
 OpenerState& State() {
@@ -27,6 +33,13 @@ void OpenURL(const std::string& url) {
     if (!State().launch) {
         return;
     }
+    if (State().launcher) {
+        State().launcher(url);
+        return;
+    }
+#if !VOLLEY_HAVE_DESKTOP_OPENER
+    Debug::LogWarning("No opener for " + url + " on this platform");
+#else
     // posix_spawnp takes the URL as one argv entry: no shell ever parses it.
     std::string program = "xdg-open";
     std::string argument = url;
@@ -41,10 +54,14 @@ void OpenURL(const std::string& url) {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+#endif
 }
 
 void SetUrlOpenerMode(bool launchDesktopOpener) {
     State().launch = launchDesktopOpener;
+}
+void SetUrlLauncher(std::function<void(const std::string&)> launcher) {
+    State().launcher = std::move(launcher);
 }
 const std::vector<std::string>& OpenedUrls() {
     return State().opened;

@@ -69,7 +69,6 @@ class PhysicsScene : public SceneService {
     void Dispatch(const ContactEvent& event);
 
     PhysicsWorld _world;
-    Scene* _scene = nullptr;
     std::vector<ContactEvent> _events;
     std::vector<ColliderHandle> _overlaps;
     std::vector<GameObject*> _moved;  // Sync's buffer, kept to save an allocation per step
