@@ -100,7 +100,8 @@ void AddEffects(ReportJson& report) {
                               {"destroySounds", fx.destroySounds},
                               {"pickupSounds", fx.pickupSounds},
                               {"bombSounds", fx.bombSounds},
-                              {"pulses", fx.pulseMilliseconds}};
+                              {"pulses", fx.pulses},
+                              {"pulseMilliseconds", fx.pulseMilliseconds}};
 }
 
 }  // namespace

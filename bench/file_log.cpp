@@ -3,7 +3,8 @@
 // log. Write only builds the message and enqueues it; the file work happens on the writer thread.
 //
 // Each thread runs a fixed number of iterations because the writer appends far more slowly than producers
-// queue: the backlog stays in memory until the writer is disposed, and is dropped then.
+// queue: the backlog stays in memory until the writer is disposed, which writes it for a short while and
+// drops the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 //
 // Lifetime: construction creates the folder when missing (a failure to create it is thrown and no writer is
 // made; so is a file standing where the folder should be), starts the writer and subscribes to the engine
-// log; destruction unsubscribes first, so no call is in flight, then disposes the writer, dropping what is
-// still queued.
+// log; destruction unsubscribes first, so no call is in flight, then disposes the writer, which writes what
+// is still queued (for a short while at most) before it stops.
 #include <memory>
 #include <string>
 

@@ -15,6 +15,8 @@ namespace {
 
 constexpr auto RetryDelay = std::chrono::milliseconds(5);
 constexpr auto IdleWait = std::chrono::milliseconds(500);
+// How long Dispose goes on writing what is queued: enough for a normal quit, short enough for a stuck disk.
+constexpr auto DrainAtDisposal = std::chrono::milliseconds(200);
 // How much nicer than its creator the writer thread runs (Linux gives every thread its own nice value).
 [[maybe_unused]] constexpr int WriterNiceIncrement = 5;
 
@@ -46,13 +48,16 @@ void FileWriter::Write(LogMessage message) {
     if (_disposing.load(std::memory_order_relaxed)) {
         return;
     }
-    _messages.enqueue(std::move(message));
+    _messages.Push(std::move(message));
     _mre.Set();
 }
 
 void FileWriter::Dispose() {
-    _disposing.store(true);
-    // Wakes the writer from its idle wait; it then sees _disposing and ends without draining.
+    if (!_disposing.load()) {
+        _drainUntil.store((Clock::now() + DrainAtDisposal).time_since_epoch().count());
+        _disposing.store(true);
+    }
+    // Wakes the writer from its idle wait; it then writes what is queued, within the time left, and ends.
     _mre.Set();
     if (_workingThread.joinable()) {
         _workingThread.join();
@@ -62,35 +67,42 @@ void FileWriter::Dispose() {
 void FileWriter::StoreMessages() {
     LowerCurrentThreadPriority();
     while (!_disposing.load()) {
-        DrainMessages();
+        const bool emptied = DrainMessages(std::nullopt);
         _mre.Reset();
-        _mre.WaitFor(IdleWait);
+        // Checked after the reset, so that neither a disposal nor a message that came between the drain and
+        // the reset waits for the timeout.
+        if (!_disposing.load() && (!emptied || _messages.Front() == nullptr)) {
+            _mre.WaitFor(IdleWait);
+        }
+    }
+    const Clock::time_point until{Clock::duration(_drainUntil.load())};
+    while (!DrainMessages(until) && Clock::now() < until) {
+        std::this_thread::sleep_for(RetryDelay);
     }
 }
 
-void FileWriter::DrainMessages() {
+bool FileWriter::DrainMessages(std::optional<Clock::time_point> until) {
+    const auto goOn = [this, until] { return until ? Clock::now() < *until : !_disposing.load(); };
     try {
-        while (!_disposing.load()) {
-            if (!_pending) {
-                _pending.emplace();
-                if (!_messages.try_dequeue(*_pending)) {
-                    _pending.reset();
-                    return;
-                }
+        while (goOn()) {
+            LogMessage* message = _messages.Front();
+            if (message == nullptr) {
+                return true;
             }
             if (!_appender || _appender->FileName() != _filePath) {
                 _appender = std::make_unique<FileAppender>(_filePath);
             }
-            if (_appender->Append(FormatLogEntry(*_pending))) {
-                _pending.reset();
+            if (_appender->Append(FormatLogEntry(*message))) {
+                _messages.Pop();
             } else {
                 std::this_thread::sleep_for(RetryDelay);
             }
         }
     } catch (...) {
-        // Swallowed: this round of draining ends and the next starts after the idle wait. The pending
-        // message, if any, stays at the head and is tried again then.
+        // Swallowed: this round of draining ends. The message at the head, if any, stays there and is
+        // tried again in the next round.
     }
+    return false;
 }
 
 }  // namespace volley

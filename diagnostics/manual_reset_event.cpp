@@ -3,25 +3,42 @@
 namespace volley {
 
 void ManualResetEvent::Set() {
-    if (_set.load()) {
+    // The plain read first: producers that signal a set event only share its cache line, never fight over it.
+    if (_set.load() || _set.exchange(true)) {
         return;
     }
-    {
-        // The store happens under the mutex so that a waiter between its check and its sleep cannot miss it.
-        std::lock_guard lock(_mutex);
-        _set.store(true);
+    if (_sleeping.exchange(false)) {
+        _wake.release();
     }
-    _changed.notify_all();
 }
 
 void ManualResetEvent::Reset() {
-    std::lock_guard lock(_mutex);
     _set.store(false);
 }
 
 bool ManualResetEvent::WaitFor(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(_mutex);
-    return _changed.wait_for(lock, timeout, [this] { return _set.load(); });
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!_set.load()) {
+        // Announce the sleep before looking at the flag: a Set that comes after the look then sees the
+        // announcement and wakes the waiter, so no Set is missed.
+        _sleeping.store(true);
+        bool woken = false;
+        if (!_set.load()) {
+            woken = _wake.try_acquire_until(deadline);
+        }
+        if (!woken && !_sleeping.exchange(false)) {
+            // A Set has claimed the wake-up and is about to release (or has released): take that release,
+            // so that no later wait returns early on it.
+            _wake.acquire();
+            woken = true;
+        }
+        // A wake-up can come from a Set made before the last Reset; the event is then not set, and the
+        // wait goes on for the time that is left.
+        if (!woken && std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+    }
+    return _set.load();
 }
 
 }  // namespace volley

@@ -1,13 +1,13 @@
 #pragma once
-// A manual-reset event: once set it stays set, releasing every waiter, until it is reset.
+// A manual-reset event: once set it stays set, releasing the waiter, until it is reset.
 //
-// Thread contract: Set may be called from any number of threads at once; Reset and WaitFor are meant for
-// one waiting thread. Set on an event that is already set only reads an atomic flag, so producers that
-// signal often do not contend on the mutex while the waiter is busy.
+// Thread contract: Set may be called from any number of threads at once; Reset and WaitFor are for one
+// waiting thread. Set takes no lock and never waits: it is one exchange when the event is already set,
+// and otherwise at most one release of the semaphore the waiter sleeps on, so a producer that signals is
+// never held up by the waiter or by other producers.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <semaphore>
 
 namespace volley {
 
@@ -25,8 +25,10 @@ class ManualResetEvent {
 
   private:
     std::atomic<bool> _set;
-    std::mutex _mutex;
-    std::condition_variable _changed;
+    // True while the waiter may sleep on _wake. The Set that turns it back to false owes the waiter
+    // exactly one release, so the semaphore never holds more than one.
+    std::atomic<bool> _sleeping{false};
+    std::binary_semaphore _wake{0};
 };
 
 }  // namespace volley

@@ -7,10 +7,23 @@
 namespace volley {
 
 void GameEvent::Invoke() {
-    // A copy: an action may make a listener leave (or join) while the set is walked.
-    const std::vector<GameEventListener*> listeners = _listeners;
-    for (GameEventListener* listener : listeners) {
-        listener->InvokeEvent();
+    // By place, up to the end the list had when the raise began: listeners that join during it go after
+    // that end, and those that leave become nulls. A raise inside an action walks the same list.
+    struct Raise {
+        GameEvent& event;
+        explicit Raise(GameEvent& e) : event(e) { ++event._raising; }
+        ~Raise() {
+            --event._raising;
+            event.Compact();
+        }
+        Raise(const Raise&) = delete;
+        Raise& operator=(const Raise&) = delete;
+    } raise(*this);
+    const std::size_t count = _listeners.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (GameEventListener* listener = _listeners[i]) {
+            listener->InvokeEvent();
+        }
     }
 }
 
@@ -21,11 +34,31 @@ void GameEvent::AddListener(GameEventListener* listener) {
 }
 
 void GameEvent::RemoveListener(GameEventListener* listener) {
-    std::erase(_listeners, listener);
+    if (listener == nullptr) {
+        return;
+    }
+    if (_raising > 0) {
+        std::replace(_listeners.begin(), _listeners.end(), listener,
+                     static_cast<GameEventListener*>(nullptr));
+    } else {
+        std::erase(_listeners, listener);
+    }
 }
 
 bool GameEvent::HasListener(const GameEventListener* listener) const {
-    return std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+    return listener != nullptr &&
+           std::find(_listeners.begin(), _listeners.end(), listener) != _listeners.end();
+}
+
+std::size_t GameEvent::ListenerCount() const {
+    return _listeners.size() -
+           static_cast<std::size_t>(std::count(_listeners.begin(), _listeners.end(), nullptr));
+}
+
+void GameEvent::Compact() {
+    if (_raising == 0) {
+        std::erase(_listeners, nullptr);
+    }
 }
 
 GameEventLibrary& GameEventLibrary::Instance() {

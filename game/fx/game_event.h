@@ -4,9 +4,10 @@
 // listed in the scene description's "assets" section "gameEvents" (a list of names) and referenced by
 // name; an asset lives for the whole process, its listeners come and go with their scene.
 //
-// Invoke calls each listener that was in the set when the raise began, once, in the order they joined;
-// a listener that leaves or joins during the raise (an action that disables one) changes the next
-// raise, not this one. Main thread only.
+// Invoke calls each listener that was in the set when the raise began and is still in it when its turn
+// comes, once, in the order they joined. A listener that leaves during the raise (an action disables it,
+// or its scene goes away) is skipped, so a raise never reaches a listener that is gone; one that joins
+// during the raise hears the next raise, not this one. Main thread only.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,11 +31,17 @@ class GameEvent {
     void AddListener(GameEventListener* listener);
     void RemoveListener(GameEventListener* listener);
     bool HasListener(const GameEventListener* listener) const;
-    std::size_t ListenerCount() const { return _listeners.size(); }
+    std::size_t ListenerCount() const;
 
   private:
+    // Removes the places of listeners that left during a raise, once no raise walks the list.
+    void Compact();
+
     std::string _name;
+    // In the order they joined. A listener that leaves while a raise walks the list leaves a null in its
+    // place, so that the places of the others stay where the raise expects them.
     std::vector<GameEventListener*> _listeners;
+    int _raising = 0;
 };
 
 class GameEventLibrary {

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "platform/core/char_conv.h"
@@ -19,6 +22,7 @@
 
 // File layout: {"ints":{"key":1},"floats":{"key":0.5},"strings":{"key":"text"}}. Keeping the three kinds
 // apart keeps the type of each key across runs, so GetInt of a key stored as a float gives the default.
+// A float that is not finite is stored as the text "NaN", "Infinity" or "-Infinity".
 namespace volley::PlayerPrefs {
 namespace {
 
@@ -40,27 +44,84 @@ std::filesystem::path FilePath() {
     return std::filesystem::path(Application::configPath()) / "prefs.json";
 }
 
-// Throws std::runtime_error when the text is not a preference file.
-std::map<std::string, Value> Parse(const std::string& text) {
+// Infinities and NaN have no JSON number form; they are stored as these texts in the float section.
+constexpr std::string_view NaNText = "NaN";
+constexpr std::string_view InfinityText = "Infinity";
+constexpr std::string_view NegativeInfinityText = "-Infinity";
+
+// A float section member: a number that rounds into the float range, or one of the texts above.
+std::optional<float> ReadFloat(const nlohmann::json& value) {
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        // The largest double that rounds to a finite float: halfway between the largest float and 2^128.
+        constexpr double RoundsToFinite = 0x1.ffffffp127;
+        if (!(std::fabs(number) < RoundsToFinite)) {
+            return std::nullopt;
+        }
+        return std::fabs(number) > std::numeric_limits<float>::max()
+                   ? std::copysign(std::numeric_limits<float>::max(), static_cast<float>(number))
+                   : static_cast<float>(number);
+    }
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == NaNText) {
+            return std::numeric_limits<float>::quiet_NaN();
+        }
+        if (text == InfinityText) {
+            return std::numeric_limits<float>::infinity();
+        }
+        if (text == NegativeInfinityText) {
+            return -std::numeric_limits<float>::infinity();
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Value> ReadValue(const std::string& section, const nlohmann::json& value) {
+    if (section == "ints") {
+        if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+            value.get<std::int64_t>() <= INT32_MAX) {
+            return static_cast<int>(value.get<std::int64_t>());
+        }
+    } else if (section == "floats") {
+        if (const std::optional<float> number = ReadFloat(value)) {
+            return *number;
+        }
+    } else if (section == "strings" && value.is_string()) {
+        return value.get<std::string>();
+    }
+    return std::nullopt;
+}
+
+std::string_view KindOfSection(const std::string& section) {
+    return section == "ints" ? "a whole number (32 bits)" : section == "floats" ? "a number" : "a text";
+}
+
+// The values of the file. Throws std::runtime_error when the text is not a preference file at all; a
+// section or a value it cannot use counts as absent, with a warning that names it, and the rest is kept.
+std::map<std::string, Value> Parse(const std::string& text, const std::string& fileName) {
     const nlohmann::json root = nlohmann::json::parse(text);
     if (!root.is_object()) {
         throw std::runtime_error("the top level is not an object");
     }
     std::map<std::string, Value> values;
     for (const auto& [section, members] : root.items()) {
-        if (!members.is_object()) {
-            throw std::runtime_error("section \"" + section + "\" is not an object");
+        const bool known = section == "ints" || section == "floats" || section == "strings";
+        if (!known || !members.is_object()) {
+            Debug::LogWarning("The preference file " + fileName + " has " +
+                              (known ? "a section \"" + section + "\" that is not an object"
+                                     : "an unknown section \"" + section + "\"") +
+                              "; its keys are read as absent.");
+            continue;
         }
         for (const auto& [key, value] : members.items()) {
-            if (section == "ints" && value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
-                value.get<std::int64_t>() <= INT32_MAX) {
-                values[key] = static_cast<int>(value.get<std::int64_t>());
-            } else if (section == "floats" && value.is_number()) {
-                values[key] = static_cast<float>(value.get<double>());
-            } else if (section == "strings" && value.is_string()) {
-                values[key] = value.get<std::string>();
+            if (std::optional<Value> read = ReadValue(section, value)) {
+                values[key] = std::move(*read);
             } else {
-                throw std::runtime_error("\"" + section + "\".\"" + key + "\" has a value of the wrong type");
+                Debug::LogWarning("The preference \"" + key + "\" in " + fileName + " holds " +
+                                  value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                  " where " + std::string(KindOfSection(section)) +
+                                  " belongs; it is read as absent.");
             }
         }
     }
@@ -89,7 +150,7 @@ void EnsureLoaded() {
             reason = "it cannot be read";
         } else {
             try {
-                store.values = Parse(text.str());
+                store.values = Parse(text.str(), path.string());
                 return;
             } catch (const std::exception& e) {
                 reason = e.what();
@@ -121,8 +182,10 @@ std::string Serialize() {
         if (const int* i = std::get_if<int>(&value)) {
             root["ints"][key] = *i;
         } else if (const float* f = std::get_if<float>(&value)) {
-            // Infinities and NaN have no JSON form; they are written as null and read back as defaults.
-            root["floats"][key] = std::isfinite(*f) ? nlohmann::json(ShortestDouble(*f)) : nlohmann::json();
+            root["floats"][key] = std::isfinite(*f) ? nlohmann::json(ShortestDouble(*f))
+                                  : std::isnan(*f)  ? nlohmann::json(NaNText)
+                                  : *f > 0.0f       ? nlohmann::json(InfinityText)
+                                                    : nlohmann::json(NegativeInfinityText);
         } else {
             root["strings"][key] = std::get<std::string>(value);
         }

@@ -108,6 +108,15 @@ TEST_F(RunnerTest, TheReportHoldsEveryKey) {
     EXPECT_EQ(report.at("hud").at("round").get<std::string>(), std::to_string(report.at("round").get<int>()));
     EXPECT_EQ(report.at("hud").at("ballsCount").get<std::string>(),
               std::to_string(report.at("ballsCount").get<int>()));
+    // Haptics: how many pulses were asked for, and their length in all; every pulse lasts a millisecond
+    // or more, so a count taken for the milliseconds (or the other way round) shows.
+    const nlohmann::json& fx = report.at("fx");
+    for (const char* key :
+         {"hitSounds", "destroySounds", "pickupSounds", "bombSounds", "pulses", "pulseMilliseconds"}) {
+        EXPECT_TRUE(fx.at(key).is_number_integer()) << key;
+    }
+    EXPECT_GT(fx.at("pulses").get<long long>(), 0);
+    EXPECT_GT(fx.at("pulseMilliseconds").get<long long>(), fx.at("pulses").get<long long>());
 }
 
 TEST_F(RunnerTest, BadInputScriptLinesAreRefusedWithTheirPlace) {

@@ -99,6 +99,22 @@ TEST_F(FileLogTest, FolderThatCannotBeCreatedThrowsAndLogsNothing) {
     Debug::LogWarning("nobody listens");
 }
 
+TEST_F(FileLogTest, AnEntryLoggedJustBeforeTheLogGoesIsWritten) {
+    // A short run: the only message is logged right before quit, while the writer may not have looked
+    // at its queue yet. Repeated, since a log that drops it loses it in some of the runs only.
+    std::string file;
+    for (int run = 1; run <= 20; ++run) {
+        FileLog log;
+        file = log.FilePath();
+        Debug::Log("run " + std::to_string(run));
+    }
+    const auto entries = ReadEntries(file);
+    ASSERT_EQ(entries.size(), 20u);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(WithoutTime(entries[i]), "[Log]: run " + std::to_string(i + 1));
+    }
+}
+
 TEST_F(FileLogTest, DestroyedLogNoLongerListens) {
     std::string file;
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -73,7 +74,54 @@ TEST(FileWriterTest, FailingAppendIsRetriedAndLaterMessagesWaitBehind) {
     EXPECT_EQ(WithoutTime(entries[1]), "[Warning]: second");
 }
 
-TEST(FileWriterTest, DisposeStopsAtOnceAndDropsWhatIsQueued) {
+TEST(FileWriterTest, EntriesOfAllThreadsAreInTheOrderTheyWereQueued) {
+    // The threads take turns, so the order of queueing is known: the global sequence number. A queue that
+    // keeps only each thread's own order writes them grouped by thread, and the time stamps go backwards.
+    constexpr int Threads = 8;
+    constexpr int PerThread = 1'000;
+    TempDir dir;
+    FileWriter writer(dir.Path());
+    std::mutex turn;
+    int sequence = 0;
+    {
+        std::vector<std::jthread> producers;
+        for (int t = 0; t < Threads; ++t) {
+            producers.emplace_back([&] {
+                for (int i = 0; i < PerThread; ++i) {
+                    std::lock_guard lock(turn);
+                    writer.Write(LogMessage(LogType::Log, std::to_string(sequence++)));
+                    std::this_thread::yield();
+                }
+            });
+        }
+    }
+    const auto entries = WaitForEntries(writer.FilePath(), Threads * PerThread, std::chrono::seconds(120));
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(Threads * PerThread));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_EQ(WithoutTime(entries[i]), "[Log]: " + std::to_string(i));
+        // dd/MM/yyyy HH:mm:ss:ffff within one day: the time part compares as text.
+        if (i > 0) {
+            ASSERT_LE(entries[i - 1].substr(11, 13), entries[i].substr(11, 13)) << "entry " << i;
+        }
+    }
+}
+
+TEST(FileWriterTest, DisposeWritesWhatIsQueuedFirst) {
+    TempDir dir;
+    std::string file;
+    {
+        FileWriter writer(dir.Path());
+        file = writer.FilePath();
+        for (int i = 0; i < 50; ++i) {
+            writer.Write(LogMessage(LogType::Log, "queued " + std::to_string(i)));
+        }
+    }
+    const auto entries = ReadEntries(file);
+    ASSERT_EQ(entries.size(), 50u);
+    EXPECT_EQ(WithoutTime(entries.back()), "[Log]: queued 49");
+}
+
+TEST(FileWriterTest, DisposeGivesUpOnADiskThatKeepsFailingAndDropsTheRest) {
     TempDir dir;
     FileWriter writer(dir.Path());
     std::filesystem::create_directory(writer.FilePath());

@@ -124,7 +124,7 @@ TEST(PlayedGame, RowsOnTheFinishLineEndTheGameAndRestartBeginsAnew) {
     EXPECT_FALSE(game.progress().IsGameOver());
 }
 
-TEST(PlayedGame, ANewGameFromThePausePanelReloadsAndResumesTheRecordWithoutThePanel) {
+TEST(PlayedGame, RestartRoundOnThePausePanelReloadsAndResumesTheRecordWithoutThePanel) {
     GameHarness game(11);
     game.Launch();
     game.Frames(1);
@@ -137,6 +137,10 @@ TEST(PlayedGame, ANewGameFromThePausePanelReloadsAndResumesTheRecordWithoutThePa
     game.TapControl("PauseButton");
     EXPECT_TRUE(game.view().PausePanelVisible());
     EXPECT_EQ(Time::timeScale(), 0.0f);
+    // The button leads back to the last completed round, so its label says so and promises no new game.
+    const GameObject* restart = UiDriver::FindByName(game.scene(), "NewGameButton");
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ(Label(restart->GetComponent<Text>()), "Restart round");
     game.TapControl("NewGameButton");
     game.Frames(1);
 

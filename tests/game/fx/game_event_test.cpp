@@ -2,6 +2,8 @@
 // while the event is being raised.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fx_fixture.h"
 #include "game/fx/game_event.h"
 #include "game/fx/game_event_listener.h"
@@ -91,17 +93,53 @@ TEST_F(GameEventTest, RemovalModes) {
     EXPECT_EQ(win().ListenerCount(), 0u) << "destroyed listeners leave the asset";
 }
 
-TEST_F(GameEventTest, AListenerMayLeaveWhileTheEventIsRaised) {
-    // The first listener's action hides the second one's object, which leaves the set during the raise.
+TEST_F(GameEventTest, AListenerThatLeavesWhileTheEventIsRaisedIsSkipped) {
+    // The first listener's action hides the second one's object, which leaves the set during the raise;
+    // the third joined before the raise and stays.
     LoadListeners(Listener("Hider", 0.0f, true, "Hide", "/Victim") + R"(,
         {"name": "Victim", "components": [{"type": "FxTest.Counter"},
             {"type": "GameEventListener", "_gameEvent": "Win", "_actionList": [
-                {"target": "/Victim", "component": "FxTest.Counter", "method": "Count"}]}]})");
+                {"target": "/Victim", "component": "FxTest.Counter", "method": "Count"}]}]}, )" +
+                  Listener("After", 0.0f, true));
     win().Invoke();
-    EXPECT_EQ(Get<Counter>("/Victim").count, 1) << "the raise that began with it still reaches it";
+    EXPECT_EQ(Get<Counter>("/Victim").count, 0) << "a listener that left is not called";
+    EXPECT_EQ(count(), 1) << "the listeners after it still are";
     EXPECT_FALSE(win().HasListener(Object("/Victim").GetComponent<GameEventListener>()));
+    EXPECT_EQ(win().ListenerCount(), 2u);
     win().Invoke();
-    EXPECT_EQ(Get<Counter>("/Victim").count, 1);
+    EXPECT_EQ(Get<Counter>("/Victim").count, 0);
+    EXPECT_EQ(count(), 2);
+}
+
+// Destroys a listener from inside a raise, as a scene that goes away does: OnDestroy, then the memory.
+class ListenerDropper : public Component {
+  public:
+    void Drop() {
+        dropped->OnDestroy();
+        dropped.reset();
+    }
+    template <class Self>
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Method("Drop", &ListenerDropper::Drop);
+    }
+    static inline std::unique_ptr<GameEventListener> dropped;
+};
+
+TEST_F(GameEventTest, AListenerDestroyedWhileTheEventIsRaisedIsNeverCalled) {
+    ComponentRegistry::Instance().Register<ListenerDropper>("FxTest.ListenerDropper");
+    LoadListeners(R"({"name": "Dropper", "components": [{"type": "FxTest.ListenerDropper"},
+            {"type": "GameEventListener", "_gameEvent": "Win", "_actionList": [
+                {"target": "/Dropper", "component": "FxTest.ListenerDropper", "method": "Drop"}]}]}, )" +
+                  Listener("Counted", 0.0f, false));
+    // A second listener that counts, joined after the dropper and destroyed by it during the raise; the
+    // sanitizers catch a call that reaches it after that.
+    ListenerDropper::dropped =
+        std::make_unique<GameEventListener>(*Object("/Counted").GetComponent<GameEventListener>());
+    win().AddListener(ListenerDropper::dropped.get());
+    win().Invoke();
+    EXPECT_EQ(ListenerDropper::dropped, nullptr);
+    EXPECT_EQ(count(), 1) << "only the listener of the scene counted";
+    EXPECT_EQ(win().ListenerCount(), 2u);
 }
 
 TEST_F(GameEventTest, AssetSetIgnoresDuplicatesAndAbsentRemovals) {

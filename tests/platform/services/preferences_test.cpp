@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/services/data_directories.h"
@@ -93,12 +96,7 @@ TEST_F(PlayerPrefsTest, FlushWritesOnlyWhenSomethingChanged) {
 }
 
 TEST_F(PlayerPrefsTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
-    const char* files[] = {"not json",
-                           "[1,2]",
-                           "{\"ints\":{\"a\":\"text\"}}",
-                           "{\"ints\":{\"a\":1.5}}",
-                           "{\"floats\":[1]}",
-                           "{\"ints\":{\"a\":99999999999}}"};
+    const char* files[] = {"not json", "[1,2]", "\"text\"", "{\"ints\":{\"a\":1}"};
     for (const char* text : files) {
         SCOPED_TRACE(text);
         PlayerPrefs::Reload();
@@ -116,6 +114,87 @@ TEST_F(PlayerPrefsTest, UnreadableFileGivesDefaultsAndIsKeptAside) {
         PlayerPrefs::Reload();
         EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
     }
+}
+
+TEST_F(PlayerPrefsTest, AValueOfTheWrongTypeIsAbsentAndTheOtherKeysKeepTheirValues) {
+    struct Case {
+        const char* file;   // besides the keys that are kept
+        const char* named;  // what the warning names
+    };
+    const Case cases[] = {
+        {R"({"floats": {"QualityLevel": "2"}})", "QualityLevel"},
+        {R"({"ints": {"QualityLevel": 0.0}})", "QualityLevel"},
+        {R"({"ints": {"QualityLevel": 1.5}})", "QualityLevel"},
+        {R"({"ints": {"QualityLevel": 99999999999}})", "QualityLevel"},
+        {R"({"ints": {"QualityLevel": true}})", "QualityLevel"},
+        {R"({"floats": {"QualityLevel": null}})", "QualityLevel"},  // as an older version wrote NaN
+        {R"({"floats": {"QualityLevel": 1e39}})", "QualityLevel"},  // beyond the float range
+        {R"({"floats": {"QualityLevel": "nan"}})", "QualityLevel"},
+        {R"({"strings": {"QualityLevel": 2}})", "QualityLevel"},
+        {R"({"floats": [1], "ints": {"Kept": 4}})", "floats"},
+        {R"({"bools": {"QualityLevel": true}})", "bools"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        nlohmann::json file = nlohmann::json::parse(c.file);
+        file["ints"]["Kept"] = 4;
+        file["strings"]["KeptText"] = "yes";
+        if (file["floats"].is_object() || file["floats"].is_null()) {
+            file["floats"]["KeptFloat"] = 0.5;
+        }
+        PlayerPrefs::Reload();
+        warnings.clear();
+        Write(file.dump());
+
+        EXPECT_FALSE(PlayerPrefs::HasKey("QualityLevel"));
+        EXPECT_EQ(PlayerPrefs::GetFloat("QualityLevel", 3.0f), 3.0f);
+        EXPECT_EQ(PlayerPrefs::GetInt("Kept"), 4);
+        EXPECT_EQ(PlayerPrefs::GetString("KeptText"), "yes");
+        if (file["floats"].is_object()) {
+            EXPECT_EQ(PlayerPrefs::GetFloat("KeptFloat"), 0.5f);
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(std::string("\"") + c.named + "\""), std::string::npos) << warnings[0];
+        EXPECT_TRUE(std::filesystem::exists(File())) << "the file is not set aside";
+        EXPECT_FALSE(std::filesystem::exists(File().string() + ".unreadable"));
+    }
+}
+
+TEST_F(PlayerPrefsTest, EveryFloatReadsBackAsItWasSet) {
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min(),
+                            -0.0f,
+                            0.1f};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        PlayerPrefs::SetFloat("f" + std::to_string(i), values[i]);
+    }
+    PlayerPrefs::SetInt("Kept", 4);
+    PlayerPrefs::Save();
+    PlayerPrefs::Reload();
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE(values[i]);
+        const float read = PlayerPrefs::GetFloat("f" + std::to_string(i), 1.0f);
+        if (std::isnan(values[i])) {
+            EXPECT_TRUE(std::isnan(read));
+        } else {
+            EXPECT_EQ(read, values[i]);
+            EXPECT_EQ(std::signbit(read), std::signbit(values[i]));
+        }
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("Kept"), 4);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(std::filesystem::exists(File().string() + ".unreadable"));
+
+    // The largest float in its shortest text lies above the largest float, yet rounds to it.
+    PlayerPrefs::Reload();
+    Write(R"({"floats": {"max": 3.4028235e38, "min": -3.4028235e38}})");
+    EXPECT_EQ(PlayerPrefs::GetFloat("max"), std::numeric_limits<float>::max());
+    EXPECT_EQ(PlayerPrefs::GetFloat("min"), -std::numeric_limits<float>::max());
+    EXPECT_TRUE(warnings.empty());
 }
 
 }  // namespace
