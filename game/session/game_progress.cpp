@@ -13,6 +13,7 @@
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
 #include "platform/services/url_opener.h"
+#include "platform/services/write_failure_notice.h"
 #include "save/save_game.h"
 
 namespace volley {
@@ -35,6 +36,12 @@ void KeepAside(const std::string& identifier) {
         PlayerPrefs::DeleteKey(path);
         PlayerPrefs::Save();
     }
+}
+
+// Process-wide, so that a scene reload does not repeat what the player was already told.
+WriteFailureNotice& SaveFailure() {
+    static WriteFailureNotice notice("Progress");
+    return notice;
 }
 
 }  // namespace
@@ -106,7 +113,19 @@ void GameProgress::OnRoundComplited(int /*round*/, int /*ballsCount*/) {
 
 void GameProgress::Save() {
     SaveItemData();
-    SaveGame::Save(SaveIdentifier, _progressData, true);
+    WriteRecord();
+}
+
+// A save runs inside the raise of a game event; a disk that cannot take it (full, read-only, a file
+// where the folder should be) must not cut that raise short, so the failure ends here. The store keeps
+// the previous file whole, and the next save writes the record as it then stands.
+void GameProgress::WriteRecord() {
+    try {
+        SaveGame::Save(SaveIdentifier, _progressData, true);
+        SaveFailure().Succeeded();
+    } catch (const std::exception& error) {
+        SaveFailure().Failed(SaveGame::ResolvePath(SaveIdentifier, SaveGame::SavePath()), error.what());
+    }
 }
 
 void GameProgress::SaveItemData() {
@@ -126,7 +145,7 @@ void GameProgress::OnGameOver() {
     Analytics::LogEvent("game_over", std::string("round"), Round());
     _progressData.ItemData.clear();
     _progressData.IsGameOver = true;
-    SaveGame::Save(SaveIdentifier, _progressData, true);
+    WriteRecord();
 }
 
 void GameProgress::StartNewGame() {
@@ -137,7 +156,7 @@ void GameProgress::StartNewGame() {
     SetRound(1);
     _progressData.IsGameOver = true;
     _progressData.ItemData.clear();
-    SaveGame::Save(SaveIdentifier, _progressData, true);
+    WriteRecord();
 }
 
 bool GameProgress::TryLoadSave() {
