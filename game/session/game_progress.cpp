@@ -9,6 +9,7 @@
 #include "game/board/items_generator.h"
 #include "game/session/game_logic_events.h"
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
@@ -83,8 +84,11 @@ void GameProgress::SetBallsCount(int value) {
     BallsCountChangedEvent.Raise(value);
 }
 
+// The numbers saturate at the largest int rather than wrap: a record can hold any 32-bit value, and a
+// wrapped round, ball count, score or launch count would be negative (a round before the first, a
+// volley of no balls, a sum of positive hits below zero).
 void GameProgress::AddRound() {
-    SetRound(Round() + 1);
+    SetRound(math::SaturatingAdd(Round(), 1));
     if (Round() > BestRound()) {
         SetBestRound(Round());
     }
@@ -92,13 +96,13 @@ void GameProgress::AddRound() {
 
 void GameProgress::AddBalls(int value) {
     if (value >= 1) {
-        SetBallsCount(BallsCount() + value);
+        SetBallsCount(math::SaturatingAdd(BallsCount(), value));
     }
 }
 
 void GameProgress::OnAddingScore(int score) {
     if (score >= 1) {
-        SetScore(Score() + score);
+        SetScore(math::SaturatingAdd(Score(), score));
     }
     if (Score() > HighScore()) {
         SetHighScore(Score());
@@ -207,7 +211,7 @@ void GameProgress::SendAnalyticsAtStart() {
     if (days >= 1) {
         Analytics::SetUserProperty(AnalyticsConsts::User_DaysInGame, days);
     }
-    _progressData.SessionCount = _progressData.SessionCount + 1;
+    _progressData.SessionCount = math::SaturatingAdd(_progressData.SessionCount, 1);
     Analytics::LogEvent(AnalyticsConsts::Event_GameStart, _progressData.SessionCount);
     Analytics::SetUserProperty(AnalyticsConsts::User_SessionCount, _progressData.SessionCount);
 }
