@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "save/json_float.h"
 
@@ -56,6 +57,36 @@ void WriteString(std::string& out, const std::string& text) {
         }
     }
     out += '"';
+}
+
+// Deepest nesting of arrays and objects that a saved record may have. The records need 4 levels
+// (record, item list, item, position); the limit leaves room for records to grow and keeps a damaged
+// or hostile file from taking the parser, the tree and its destruction deep into the stack.
+constexpr int MaxNesting = 64;
+
+// Refuses text nested deeper than MaxNesting before it is parsed. Brackets inside strings do not count.
+void CheckNesting(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MaxNesting) {
+                throw std::runtime_error("the JSON text is nested deeper than " + std::to_string(MaxNesting) +
+                                         " levels");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
 }
 
 void Write(std::string& out, const save::SaveNode& node) {
@@ -139,6 +170,7 @@ void SaveGameJsonSerializer::SerializeNode(const save::SaveNode& node, std::stri
 std::optional<save::SaveNode> SaveGameJsonSerializer::DeserializeNode(std::string_view stream,
                                                                       const TextEncoding& /*encoding*/) {
     const std::string_view text = TextEncoding::SkipPreamble(stream);
+    CheckNesting(text);
     // Throws parse_error with the position; the caller logs it.
     return save::SaveNode::parse(text.begin(), text.end());
 }

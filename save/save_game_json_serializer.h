@@ -7,7 +7,8 @@
 // "Z", an offset or nothing by its kind; lists as arrays; an empty optional as null. Strings escape '"',
 // '\\', control characters and U+0085, U+2028, U+2029.
 // Reading skips a leading byte-order mark, parses the text and reads the record leniently
-// (save_node.h); text that does not parse is logged and gives nothing.
+// (save_node.h); text that does not parse, or that nests arrays and objects more than 64 deep, is logged
+// and gives nothing.
 #include "save/save_game_serializer.h"
 
 namespace volley {

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/random.h"
+#include "platform/core/saturating.h"
 #include "platform/scene/game_object.h"
 
 namespace volley {
@@ -66,12 +67,15 @@ void ItemsGenerator::CheckSettings() {
 
 void ItemsGenerator::GenerateLine(int round) {
     const int r = round;
-    const int c = math::Clamp(2 * r, 1, 6);
+    // 2 r saturates: a saved round can be any int, and a wrapped product would give the line's blocks
+    // a health below 1.
+    const int twiceRound = math::SaturatingMultiply(2, r);
+    const int c = math::Clamp(twiceRound, 1, 6);
     const int n = Random::Range(1, c);
     const float y = _offsetLocalPosition.y;
     const float z = _offsetLocalPosition.z;
     RandomExtensions::Shuffle(_arrayX);
-    const int h = (2 * r) / n;
+    const int h = twiceRound / n;
     auto cell = [&](int index) {
         return Vector3(static_cast<float>(_arrayX[static_cast<std::size_t>(index)]), y, z);
     };

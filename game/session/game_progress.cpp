@@ -9,10 +9,12 @@
 #include "game/board/items_generator.h"
 #include "game/session/game_logic_events.h"
 #include "platform/core/log.h"
+#include "platform/core/saturating.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
 #include "platform/services/url_opener.h"
+#include "platform/services/write_failure_notice.h"
 #include "save/save_game.h"
 
 namespace volley {
@@ -35,6 +37,12 @@ void KeepAside(const std::string& identifier) {
         PlayerPrefs::DeleteKey(path);
         PlayerPrefs::Save();
     }
+}
+
+// Process-wide, so that a scene reload does not repeat what the player was already told.
+WriteFailureNotice& SaveFailure() {
+    static WriteFailureNotice notice("Progress");
+    return notice;
 }
 
 }  // namespace
@@ -76,8 +84,11 @@ void GameProgress::SetBallsCount(int value) {
     BallsCountChangedEvent.Raise(value);
 }
 
+// The numbers saturate at the largest int rather than wrap: a record can hold any 32-bit value, and a
+// wrapped round, ball count, score or launch count would be negative (a round before the first, a
+// volley of no balls, a sum of positive hits below zero).
 void GameProgress::AddRound() {
-    SetRound(Round() + 1);
+    SetRound(math::SaturatingAdd(Round(), 1));
     if (Round() > BestRound()) {
         SetBestRound(Round());
     }
@@ -85,13 +96,13 @@ void GameProgress::AddRound() {
 
 void GameProgress::AddBalls(int value) {
     if (value >= 1) {
-        SetBallsCount(BallsCount() + value);
+        SetBallsCount(math::SaturatingAdd(BallsCount(), value));
     }
 }
 
 void GameProgress::OnAddingScore(int score) {
     if (score >= 1) {
-        SetScore(Score() + score);
+        SetScore(math::SaturatingAdd(Score(), score));
     }
     if (Score() > HighScore()) {
         SetHighScore(Score());
@@ -106,7 +117,19 @@ void GameProgress::OnRoundComplited(int /*round*/, int /*ballsCount*/) {
 
 void GameProgress::Save() {
     SaveItemData();
-    SaveGame::Save(SaveIdentifier, _progressData, true);
+    WriteRecord();
+}
+
+// A save runs inside the raise of a game event; a disk that cannot take it (full, read-only, a file
+// where the folder should be) must not cut that raise short, so the failure ends here. The store keeps
+// the previous file whole, and the next save writes the record as it then stands.
+void GameProgress::WriteRecord() {
+    try {
+        SaveGame::Save(SaveIdentifier, _progressData, true);
+        SaveFailure().Succeeded();
+    } catch (const std::exception& error) {
+        SaveFailure().Failed(SaveGame::ResolvePath(SaveIdentifier, SaveGame::SavePath()), error.what());
+    }
 }
 
 void GameProgress::SaveItemData() {
@@ -126,7 +149,7 @@ void GameProgress::OnGameOver() {
     Analytics::LogEvent("game_over", std::string("round"), Round());
     _progressData.ItemData.clear();
     _progressData.IsGameOver = true;
-    SaveGame::Save(SaveIdentifier, _progressData, true);
+    WriteRecord();
 }
 
 void GameProgress::StartNewGame() {
@@ -137,7 +160,7 @@ void GameProgress::StartNewGame() {
     SetRound(1);
     _progressData.IsGameOver = true;
     _progressData.ItemData.clear();
-    SaveGame::Save(SaveIdentifier, _progressData, true);
+    WriteRecord();
 }
 
 bool GameProgress::TryLoadSave() {
@@ -188,7 +211,7 @@ void GameProgress::SendAnalyticsAtStart() {
     if (days >= 1) {
         Analytics::SetUserProperty(AnalyticsConsts::User_DaysInGame, days);
     }
-    _progressData.SessionCount = _progressData.SessionCount + 1;
+    _progressData.SessionCount = math::SaturatingAdd(_progressData.SessionCount, 1);
     Analytics::LogEvent(AnalyticsConsts::Event_GameStart, _progressData.SessionCount);
     Analytics::SetUserProperty(AnalyticsConsts::User_SessionCount, _progressData.SessionCount);
 }

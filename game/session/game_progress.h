@@ -58,6 +58,8 @@ class GameProgress : public Component {
     void SetBallsCount(int value);
 
     void Save();
+    // Writes the record; a failure is told once and play goes on.
+    void WriteRecord();
     void SaveItemData();
     void LoadItemData();
     void SendAnalyticsAtStart();

@@ -94,7 +94,9 @@ void Engine::Run(double realSeconds, double frameTime) {
     }
 }
 
-void Engine::RequestReload() { _reloadRequested = true; }
+void Engine::RequestReload() {
+    _reloadRequested = true;
+}
 
 void Engine::Reload() {
     _reloadRequested = false;
@@ -111,7 +113,7 @@ void Engine::SetPaused(bool paused) {
         _scene->SendApplicationPause(paused);
     }
     if (paused) {
-        PlayerPrefs::Save();
+        PlayerPrefs::TrySave();  // a disk that cannot take it must not end the game
     }
 }
 
@@ -119,7 +121,7 @@ void Engine::Quit() {
     if (_scene) {
         _scene->SendApplicationQuit();
     }
-    PlayerPrefs::Save();
+    PlayerPrefs::TrySave();
     if (_scene) {
         _scene->Unload();
         _scene.reset();

@@ -39,8 +39,10 @@ class Engine {
     // The reload happens at the end of the current frame; asked for between frames, at the beginning of the
     // next one. Either way the caller (a clicked button) is never destroyed while it runs.
     void RequestReload();
+    // Sends pause or resume to every component; a pause also writes the preferences.
     void SetPaused(bool paused);
-    // Sends quit to every component, flushes the preferences and unloads the scene.
+    // Sends quit to every component, writes the preferences and unloads the scene. A preference file that
+    // cannot be written is told in the log, never thrown (PlayerPrefs::TrySave).
     void Quit();
     bool quitRequested() const { return _quitRequested; }
     void RequestQuit() { _quitRequested = true; }

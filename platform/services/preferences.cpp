@@ -19,6 +19,7 @@
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
 #include "platform/services/data_directories.h"
+#include "platform/services/write_failure_notice.h"
 
 // File layout: {"ints":{"key":1},"floats":{"key":0.5},"strings":{"key":"text"}}. Keeping the three kinds
 // apart keeps the type of each key across runs, so GetInt of a key stored as a float gives the default.
@@ -31,7 +32,7 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
     bool loaded = false;
     bool dirty = false;
-    bool lastFlushFailed = false;
+    WriteFailureNotice writeFailure{"Preferences"};
     std::map<std::string, Value> values;
 };
 
@@ -255,21 +256,23 @@ void Save() {
     std::filesystem::create_directories(Application::configPath());
     WriteFileAtomically(FilePath(), Serialize());
     TheStore().dirty = false;
-    TheStore().lastFlushFailed = false;
+    TheStore().writeFailure.Succeeded();
+}
+
+bool TrySave() {
+    try {
+        Save();
+        return true;
+    } catch (const std::exception& e) {
+        // The store stays dirty, so the end-of-frame flush tries again; the player is told once.
+        TheStore().writeFailure.Failed(FilePath().string(), e.what());
+        return false;
+    }
 }
 
 void FlushIfDirty() {
-    if (!TheStore().loaded || !TheStore().dirty) {
-        return;
-    }
-    try {
-        Save();
-    } catch (const std::exception& e) {
-        // Called every frame: report a failing disk once, and keep the store dirty to try again.
-        if (!TheStore().lastFlushFailed) {
-            Debug::LogError(std::string("Cannot write the preference file: ") + e.what());
-        }
-        TheStore().lastFlushFailed = true;
+    if (TheStore().loaded && TheStore().dirty) {
+        TrySave();
     }
 }
 

@@ -24,8 +24,11 @@ bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();
 
-// Writes the store to its file now.
+// Writes the store to its file now; a file-system failure throws std::filesystem::filesystem_error.
 void Save();
+// Save() for callers that must go on when the disk fails (quit, pause, the end-of-frame flush): the
+// failure is logged once until a write works again, and the store stays dirty. False when it failed.
+bool TrySave();
 // Writes the store when a value changed since the last write.
 void FlushIfDirty();
 // Forgets the loaded values, so that the next use reads the file again (after the folder changed).

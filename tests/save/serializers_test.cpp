@@ -129,6 +129,31 @@ TEST_F(JsonReadTest, TextThatIsNotARecordLogsAndGivesNothing) {
     EXPECT_FALSE(SaveGameJsonSerializer().Deserialize<Everything>("null", Bom).has_value());
 }
 
+// The reader refuses nesting beyond 64 levels before parsing, so a file of 100,000 levels (a crash of
+// the parser's stack otherwise) is only a file that does not read. Up to the limit everything reads,
+// and brackets inside strings do not count.
+TEST_F(JsonReadTest, NestingBeyondTheLimitIsUnreadable) {
+    const auto nested = [](int levels) {
+        return "{\"Count\":3,\"Unknown\":" + std::string(levels - 1, '[') + std::string(levels - 1, ']') +
+               "}";
+    };
+    const std::optional<Everything> atLimit =
+        SaveGameJsonSerializer().Deserialize<Everything>(nested(64), Bom);
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_EQ(atLimit->Count, 3);
+    const std::optional<Everything> quoted = SaveGameJsonSerializer().Deserialize<Everything>(
+        "{\"Count\":4,\"Name\":\"" + std::string(100, '[') + "\\\"{\"}", Bom);
+    ASSERT_TRUE(quoted.has_value());
+    EXPECT_EQ(quoted->Name, std::string(100, '[') + "\"{");
+
+    for (const int levels : {65, 100'000}) {
+        SCOPED_TRACE(levels);
+        const std::size_t errorsBefore = log.Count(LogType::Error) + log.Count(LogType::Exception);
+        EXPECT_FALSE(SaveGameJsonSerializer().Deserialize<Everything>(nested(levels), Bom).has_value());
+        EXPECT_EQ(log.Count(LogType::Error) + log.Count(LogType::Exception), errorsBefore + 1);
+    }
+}
+
 struct SerializerCase {
     const char* name;
     std::shared_ptr<ISaveGameSerializer> serializer;

@@ -1,0 +1,177 @@
+// A disk that cannot take a save (a file where the data folder should be, a write that fails part-way)
+// must not change the game: every step of the round, game-over and new-game sequences still happens,
+// the player is told once, and the file already on disk stays whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "app/game_view.h"
+#include "game/board/along_z_mover.h"
+#include "game_harness.h"
+#include "platform/core/log.h"
+#include "platform/services/atomic_file.h"
+
+namespace volley {
+namespace {
+
+using testing::GameHarness;
+
+class Warnings {
+  public:
+    Warnings() {
+        _id = EngineLog::SubscribeThreaded([this](const std::string& text, const std::string&, LogType type) {
+            std::lock_guard lock(_mutex);
+            if (type == LogType::Warning && text.find("cannot be saved") != std::string::npos) {
+                _texts.push_back(text);
+            }
+        });
+    }
+    ~Warnings() { EngineLog::UnsubscribeThreaded(_id); }
+    std::vector<std::string> Take() {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_texts, {});
+    }
+
+  private:
+    std::mutex _mutex;
+    std::vector<std::string> _texts;
+    EngineLog::SubscriptionId _id = 0;
+};
+
+// Puts a regular file where a folder should be: creating the folder fails even for root, whom a
+// read-only folder would not stop.
+void BlockFolder(const std::string& folder) {
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+}
+void UnblockFolder(const std::string& folder) {
+    std::filesystem::remove(folder);
+    std::filesystem::create_directories(folder);
+}
+
+// Completes one round: the new row is placed, the launcher moves and a ball waits again.
+void CompleteRound(GameHarness& game) {
+    game.generator().StartNewGame();  // keep the rows far from the finish line
+    BallsSpawner::AllBallsRetunedEvent.Raise();
+    game.Seconds(1.05);
+}
+
+void ExpectTheNewRoundSequenceFinished(GameHarness& game, int round) {
+    EXPECT_EQ(game.progress().Round(), round);
+    EXPECT_FALSE(game.logic().IsRunningNewRound());
+    ASSERT_NE(game.launcher().currentBall(), nullptr);
+    EXPECT_TRUE(game.launcher().currentBall()->gameObject()->activeSelf());
+    const Vector3 launcher = game.launcher().gameObject()->position();
+    EXPECT_GE(launcher.x, 1.0f);
+    EXPECT_LE(launcher.x, 6.0f);
+}
+
+TEST(SaveFailure, ARoundEndsAsUsualAndThePlayerIsToldOncePerEpisode) {
+    GameHarness game;
+    Warnings warnings;
+    game.Launch();
+    game.Frames(1);
+    CompleteRound(game);  // a save that works: no earlier episode is still open
+    ASSERT_EQ(game.ReadSave().Round, 2);
+    const std::string data = game.root() + "/data";
+
+    BlockFolder(data);
+    CompleteRound(game);
+    ExpectTheNewRoundSequenceFinished(game, 3);
+    std::vector<std::string> told = warnings.Take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Progress cannot be saved to " + game.SavePath()), std::string::npos) << told[0];
+    CompleteRound(game);
+    ExpectTheNewRoundSequenceFinished(game, 4);
+    EXPECT_TRUE(warnings.Take().empty());  // still the same episode
+
+    UnblockFolder(data);
+    CompleteRound(game);
+    EXPECT_TRUE(warnings.Take().empty());
+    EXPECT_EQ(game.ReadSave().Round, 5);
+
+    BlockFolder(data);
+    CompleteRound(game);
+    ExpectTheNewRoundSequenceFinished(game, 6);
+    EXPECT_EQ(warnings.Take().size(), 1u);  // a new episode is told again
+}
+
+TEST(SaveFailure, AWriteThatFailsPartWayKeepsThePreviousFileWhole) {
+    GameHarness game;
+    game.Launch();
+    game.Frames(1);
+    CompleteRound(game);
+    const ProgressData before = game.ReadSave();
+    ASSERT_EQ(before.Round, 2);
+
+    AtomicFileTestHook::FailWritesAfter(20);
+    CompleteRound(game);
+    AtomicFileTestHook::FailWritesAfter(std::nullopt);
+    ExpectTheNewRoundSequenceFinished(game, 3);
+    EXPECT_EQ(game.ReadSave(), before);
+}
+
+TEST(SaveFailure, AGameOverStillShowsTheGameOverView) {
+    GameHarness game;
+    game.Launch();
+    game.Frames(1);
+    BlockFolder(game.root() + "/data");
+    game.generator().SpawnFromData(ItemData(ItemType::Cube, Vector3(4, 0, 2.0f), 5));
+    BallsSpawner::AllBallsRetunedEvent.Raise();
+    game.Seconds(1.5);
+
+    EXPECT_TRUE(game.progress().IsGameOver());
+    EXPECT_TRUE(game.view().GameOverVisible());
+    EXPECT_FALSE(game.logic().IsRunningNewRound());
+}
+
+TEST(SaveFailure, AStartUpOnARecordMarkedGameOverBeginsTheWholeNewGame) {
+    GameHarness game;
+    ProgressData saved;
+    saved.Round = 14;
+    saved.BestRound = 14;
+    saved.BallsCount = 9;
+    saved.IsGameOver = true;
+    game.WriteSave(saved);
+
+    AtomicFileTestHook::FailWritesAfter(0);
+    game.Launch();
+    game.Frames(1);
+    AtomicFileTestHook::FailWritesAfter(std::nullopt);
+
+    EXPECT_EQ(game.progress().Round(), 1);
+    EXPECT_EQ(game.progress().BallsCount(), 1);
+    ASSERT_EQ(game.Items().size(), 1u);  // the row of round 1
+    ASSERT_NE(game.launcher().currentBall(), nullptr);
+    EXPECT_EQ(game.ReadSave().Round, 14);  // untouched on disk
+}
+
+TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
+    GameHarness game;
+    Warnings warnings;
+    game.Launch();
+    game.Frames(1);
+    const std::string config = game.root() + "/config";
+    BlockFolder(config);
+    PlayerPrefs::SetFloat("SFXVolume", 0.25f);
+
+    EXPECT_NO_THROW(game.engine().SetPaused(true));
+    game.engine().SetPaused(false);
+    game.Frames(2);  // the end-of-frame flush fails too, silently
+    std::vector<std::string> told = warnings.Take();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Preferences cannot be saved to " + config + "/prefs.json"), std::string::npos)
+        << told[0];
+
+    UnblockFolder(config);
+    game.Frames(1);  // the flush works and ends the episode
+    EXPECT_DOUBLE_EQ(nlohmann::json::parse(std::ifstream(config + "/prefs.json"))["floats"]["SFXVolume"],
+                     0.25);
+    BlockFolder(config);
+    EXPECT_NO_THROW(game.engine().Quit());
+    EXPECT_EQ(warnings.Take().size(), 1u);
+}
+
+}  // namespace
+}  // namespace volley
