@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 #include "app/headless_runner.h"
 #include "app/run_options.h"
+#include "app/window_runner.h"
 #include "save/save_commands.h"
 
 namespace volley {
@@ -46,6 +48,21 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     auto* inputOption = app.add_option("--input", inputScript,
                                        "Replay a script of timed input: TIME down|move|up screen X Y, "
                                        "TIME down|move|up world X Z, TIME click NAME");
+
+    std::string screenshot, size;
+    auto* screenshotOption =
+        app.add_option("--screenshot", screenshot, "Write the last drawn frame of the window as a PNG file");
+    auto* sizeOption =
+        app.add_option("--size", size, "Drawable size of the window in pixels, WxH (default 540x960)")
+            ->check([](const std::string& text) -> std::string {
+                int w = 0, h = 0;
+                char x = 0, rest = 0;
+                if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 16 ||
+                    h < 16 || w > 16384 || h > 16384) {
+                    return "expected WxH with sides from 16 to 16384 pixels, found " + text;
+                }
+                return {};
+            });
 
     // `volley save decode FILE` and `volley save encode < JSON > FILE`: looking into save files.
     CLI::App* save = app.add_subcommand("save", "Decode or encode a save file");
@@ -101,7 +118,22 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
     if (*inputOption) {
         options.inputScript = inputScript;
     }
-    return RunHeadless(options, out, err);
+    if (*screenshotOption) {
+        options.screenshot = screenshot;
+    }
+    if (*sizeOption) {
+        int w = 0, h = 0;
+        std::sscanf(size.c_str(), "%dx%d", &w, &h);
+        options.size = std::make_pair(w, h);
+    }
+    if (options.headless) {
+        if (options.screenshot) {
+            err << "volley: --screenshot needs the window (leave out --headless)\n";
+            return 2;
+        }
+        return RunHeadless(options, out, err);
+    }
+    return RunWindow(options, out, err);
 }
 
 }  // namespace volley

@@ -5,6 +5,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics/components/physics_scene.h"
 #include "platform/register_platform_components.h"
+#include "platform/render/render_world.h"
 #include "platform/scene/scene_loader.h"
 #include "settings/register_settings_components.h"
 
@@ -17,15 +18,24 @@ void RegisterAllComponents() {
     RegisterSettingsComponents();
 }
 
-std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath, InputBackend* input) {
+std::unique_ptr<Engine> CreateEngine(const std::string& scenePath, const EngineBackends& backends) {
     RegisterAllComponents();
     auto engine = std::make_unique<Engine>([scenePath] { return LoadSceneFile(scenePath); });
-    engine->AddSceneHook([input](Scene& scene) {
+    engine->AddSceneHook([input = backends.input, render = backends.render](Scene& scene) {
         // Input first: the frame polls it before anything else runs.
         AttachInput(scene, input);
         scene.AddService(std::make_unique<PhysicsScene>());
+        AttachRenderWorld(scene, render);
     });
     return engine;
+}
+
+}  // namespace volley
+
+namespace volley {
+
+std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath, InputBackend* input) {
+    return CreateEngine(scenePath, EngineBackends{input, nullptr});
 }
 
 }  // namespace volley

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autoplayer.h"
+#include "app/front_end.h"
 #include "app/game_setup.h"
 #include "app/game_view.h"
 #include "app/input_script.h"
@@ -19,6 +20,7 @@
 #include "platform/scene/time.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
@@ -111,6 +113,13 @@ class ProgressPrinter {
 }  // namespace
 
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    return RunGame(options, out, err, nullptr);
+}
+
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd) {
+    if (options.size && !frontEnd) {
+        Screen::SetSize(options.size->first, options.size->second);
+    }
     if (options.dataDir) {
         Application::SetPersistentDataPath(*options.dataDir);
     }
@@ -132,7 +141,10 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
     }
     ScriptedInput input;
-    std::unique_ptr<Engine> engine = CreateHeadlessEngine(options.scene, &input);
+    InputBackend* player = frontEnd != nullptr ? frontEnd->input() : nullptr;
+    std::unique_ptr<Engine> engine = CreateEngine(
+        options.scene,
+        EngineBackends{player != nullptr ? player : &input, frontEnd ? frontEnd->render() : nullptr});
     try {
         engine->Start();
     } catch (const SceneLoadError& error) {
@@ -155,8 +167,17 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     ProgressPrinter progress(err);
     const bool untilRounds = options.rounds.has_value();
     const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
+    // A person in the window plays until they close it; a timed run in the window counts real time.
+    const bool untilQuit = frontEnd != nullptr && !options.seconds && !untilRounds;
+    const bool realTime = frontEnd != nullptr && player != nullptr;
     const long long frames = seconds <= 0.0 ? 1 : std::max(1LL, std::llround(seconds / options.frameTime));
-    for (long long frame = 0; frame < frames; ++frame) {
+    for (long long frame = 0; untilQuit || realTime || frame < frames; ++frame) {
+        if (frontEnd != nullptr && (!frontEnd->BeforeFrame(*engine) || engine->quitRequested())) {
+            break;
+        }
+        if (realTime && !untilQuit && !untilRounds && Time::realtimeSinceStartup() >= seconds) {
+            break;
+        }
         // Clicks fall due like scripted pointer events: in the first frame that begins at or after them.
         while (nextClick < clicks.size() && clicks[nextClick]->time <= Time::realtimeSinceStartup() + 1e-9) {
             const InputCommand& click = *clicks[nextClick++];
@@ -168,12 +189,17 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (options.autoplay) {
             autoplayer.BeforeFrame(*engine, input);
         }
-        engine->Step(options.frameTime);
+        engine->Step(frontEnd != nullptr ? frontEnd->FrameSeconds(options.frameTime) : options.frameTime);
         stats.AfterFrame(*engine);
+        if (frontEnd != nullptr) {
+            frontEnd->AfterFrame(*engine);
+        }
         if (untilRounds && stats.roundsCompleted >= *options.rounds) {
             break;
         }
-        progress.Tick(*engine, stats);
+        if (frontEnd == nullptr || player == nullptr) {
+            progress.Tick(*engine, stats);
+        }
     }
     const bool reported = WriteReport(options, *engine, stats, out, err);
     stats.Detach();

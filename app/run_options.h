@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace volley {
 
@@ -19,6 +20,8 @@ struct RunOptions {
     bool autoplay = false;
     std::optional<long long> rounds;
     std::optional<std::string> inputScript;
+    std::optional<std::string> screenshot;    // a PNG of the last drawn frame (window only)
+    std::optional<std::pair<int, int>> size;  // drawable pixels of the window (or the headless screen)
 };
 
 }  // namespace volley

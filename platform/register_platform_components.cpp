@@ -15,10 +15,11 @@
 #include "platform/services/feedback/feedback_player.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/object_switch.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/object_switch.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
@@ -62,6 +63,7 @@ void RegisterPlatformComponents() {
     registry.Register<PhysicsSettings>("PhysicsSettings");
     registry.Register<Text>("Text");
     registry.Register<Canvas>("Canvas");
+    registry.Register<Graphic>("Graphic");
     registry.Register<Button>("Button");
     registry.Register<ObjectSwitch>("ObjectSwitch");
     registry.Register<RectTransform>("RectTransform");

@@ -4,6 +4,7 @@
 #include "game/board/cube.h"
 #include "game/board/cylinder.h"
 #include "game/board/finish_zone.h"
+#include "game/board/health_tint.h"
 #include "game/board/items_generator.h"
 #include "game/board/pickupable_ball.h"
 #include "game/board/triangle.h"
@@ -23,6 +24,7 @@ void RegisterBoardComponents() {
     registry.Register<AlongZMover>("AlongZMover");
     registry.Register<FinishZone>("FinishZone");
     registry.Register<Barrier>("Barrier");
+    registry.Register<HealthTint>("HealthTint");
 }
 
 }  // namespace volley

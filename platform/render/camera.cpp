@@ -64,25 +64,89 @@ Vector2 Camera::HalfExtent() const {
     return Vector2(halfHeight * aspect(), halfHeight);
 }
 
+glm::mat4 Camera::CameraToWorldMatrix() const {
+    // The rotation's columns are the camera's axes; view space looks down -z, so its +z is "back".
+    glm::mat4 m(1.0f);
+    m[0] = Vector4(right(), 0.0f);
+    m[1] = Vector4(up(), 0.0f);
+    m[2] = Vector4(-forward(), 0.0f);
+    m[3] = Vector4(gameObject()->position(), 1.0f);
+    return m;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+    const Vector3 r = right();
+    const Vector3 u = up();
+    const Vector3 b = -forward();
+    const Vector3 eye = gameObject()->position();
+    glm::mat4 m(1.0f);
+    // Rows right, up, back: the transpose of the rotation, then the eye moved to the origin.
+    m[0] = Vector4(r.x, u.x, b.x, 0.0f);
+    m[1] = Vector4(r.y, u.y, b.y, 0.0f);
+    m[2] = Vector4(r.z, u.z, b.z, 0.0f);
+    m[3] = Vector4(-glm::dot(r, eye), -glm::dot(u, eye), -glm::dot(b, eye), 1.0f);
+    return m;
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+    const Vector2 half = HalfExtent();
+    const float n = _nearClipPlane;
+    const float f = _farClipPlane;
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / half.x;
+    m[1][1] = 1.0f / half.y;
+    if (_orthographic) {
+        m[2][2] = -2.0f / (f - n);
+        m[3][2] = -(f + n) / (f - n);
+        m[3][3] = 1.0f;
+    } else {
+        m[2][2] = -(f + n) / (f - n);
+        m[2][3] = -1.0f;
+        m[3][2] = -2.0f * f * n / (f - n);
+    }
+    return m;
+}
+
+glm::mat4 Camera::InverseProjectionMatrix() const {
+    const Vector2 half = HalfExtent();
+    glm::mat4 m(1.0f);
+    m[0][0] = half.x;
+    m[1][1] = half.y;
+    return m;
+}
+
+// Picking and projection work through the matrices above. They apply the projection by its half
+// extents (the inverse projection's diagonal) and the view as a rotation of (point - eye), which keeps
+// WorldToScreenPoint and ScreenPointToRay exact inverses of each other in float arithmetic and keeps
+// the aim of a replayed game the same to the last bit.
 Ray Camera::ScreenPointToRay(const Vector2& position) const {
     const Vector2 ndc(2.0f * position.x / static_cast<float>(pixelWidth()) - 1.0f,
                       2.0f * position.y / static_cast<float>(pixelHeight()) - 1.0f);
-    const Vector2 half = HalfExtent();
-    const Vector3 eye = gameObject()->position();
-    const Vector3 f = forward();
-    const Vector3 sideways = right() * (ndc.x * half.x) + up() * (ndc.y * half.y);
+    const glm::mat4 inverseProjection = InverseProjectionMatrix();
+    const glm::mat4 cameraToWorld = CameraToWorldMatrix();
+    // The view-space point at distance 1 along the view axis (orthographic: the offset on the near plane).
+    const Vector3 viewPoint(ndc.x * inverseProjection[0][0], ndc.y * inverseProjection[1][1], -1.0f);
+    const Vector3 eye(cameraToWorld[3]);
     if (_orthographic) {
+        const Vector3 f = -Vector3(cameraToWorld[2]);
+        const Vector3 sideways =
+            Vector3(cameraToWorld[0]) * viewPoint.x + Vector3(cameraToWorld[1]) * viewPoint.y;
         return Ray{eye + sideways + f * _nearClipPlane, f};
     }
-    const Vector3 through = f + sideways;  // the point at distance 1 along the view axis
+    const Vector3 through = Vector3(cameraToWorld * Vector4(viewPoint, 0.0f));
     return Ray{eye + through * _nearClipPlane, glm::normalize(through)};
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    const Vector3 offset = world - gameObject()->position();
-    const float depth = glm::dot(offset, forward());
-    const Vector2 half = HalfExtent();
-    Vector2 ndc(glm::dot(offset, right()) / half.x, glm::dot(offset, up()) / half.y);
+    const glm::mat4 cameraToWorld = CameraToWorldMatrix();
+    const glm::mat4 inverseProjection = InverseProjectionMatrix();
+    const Vector3 offset = world - Vector3(cameraToWorld[3]);
+    // The view's rotation is the transpose of the camera's: one dot product per axis; the depth is the
+    // distance along forward, minus the view-space z.
+    const float x = glm::dot(offset, Vector3(cameraToWorld[0]));
+    const float y = glm::dot(offset, Vector3(cameraToWorld[1]));
+    const float depth = glm::dot(offset, -Vector3(cameraToWorld[2]));
+    Vector2 ndc(x / inverseProjection[0][0], y / inverseProjection[1][1]);
     if (!_orthographic) {
         ndc /= depth;
     }
@@ -93,10 +157,12 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
     const Vector2 ndc(2.0f * screen.x / static_cast<float>(pixelWidth()) - 1.0f,
                       2.0f * screen.y / static_cast<float>(pixelHeight()) - 1.0f);
-    const Vector2 half = HalfExtent();
+    const glm::mat4 inverseProjection = InverseProjectionMatrix();
+    const glm::mat4 cameraToWorld = CameraToWorldMatrix();
     const float scale = _orthographic ? 1.0f : screen.z;
-    return gameObject()->position() + forward() * screen.z + right() * (ndc.x * half.x * scale) +
-           up() * (ndc.y * half.y * scale);
+    return Vector3(cameraToWorld[3]) - Vector3(cameraToWorld[2]) * screen.z +
+           Vector3(cameraToWorld[0]) * (ndc.x * inverseProjection[0][0] * scale) +
+           Vector3(cameraToWorld[1]) * (ndc.y * inverseProjection[1][1] * scale);
 }
 
 }  // namespace volley

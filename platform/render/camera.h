@@ -3,6 +3,13 @@
 // the right). It covers the whole screen (Screen::width() x Screen::height()), whose pixel coordinates
 // start at the bottom left with y up. Perspective cameras take a vertical field of view in degrees;
 // orthographic ones half the view's height in world units.
+//
+// Matrices: the camera owns its view and projection, and picking and drawing both use them. View space
+// follows OpenGL's convention (x right, y up, the camera looking down -z), so a back end takes
+// ViewMatrix() and ProjectionMatrix() as they are. The camera's own frame is left-handed (forward is
+// +z of its object, right x up = forward), which is the mirror image of what glm::lookAt builds: a back
+// end that made its own look-at matrix would draw the field mirrored against where clicks land, so it
+// never does. The projection maps the view volume to clip space with depth -1 (near) to 1 (far).
 #include <vector>
 
 #include "platform/core/math.h"
@@ -46,6 +53,17 @@ class Camera : public Component {
     // The world point at screen (x, y) and distance z in front of the camera: the inverse of
     // WorldToScreenPoint.
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+
+    // World to view space: the camera at the origin, right +x, up +y, looking down -z.
+    glm::mat4 ViewMatrix() const;
+    // View space to the world: the inverse of ViewMatrix (columns right, up, back, eye).
+    glm::mat4 CameraToWorldMatrix() const;
+    // View to clip space for the current screen aspect.
+    glm::mat4 ProjectionMatrix() const;
+    // Clip space (with w = 1 for orthographic, or a view-space direction for perspective) back to view
+    // space: the analytic inverse of ProjectionMatrix's x-y part, the half extents of the view.
+    glm::mat4 InverseProjectionMatrix() const;
+    glm::mat4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
 
     Vector3 forward() const;
     Vector3 up() const;

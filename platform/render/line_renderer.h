@@ -30,6 +30,8 @@ class LineRenderer : public Renderer {
         _endWidth = end;
     }
 
+    Kind kind() const override { return Kind::Line; }
+
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {
         Renderer::Reflect(type);

@@ -38,4 +38,21 @@ void FieldCodec<Material*>::Read(Material*& value, const Json& json, ReferenceRe
     value = material;
 }
 
+void FieldCodec<Color>::Read(Color& value, const Json& json, ReferenceResolver& /*resolver*/) {
+    if (!json.is_array() || (json.size() != 3 && json.size() != 4)) {
+        throw FieldError("expected a colour [r, g, b] or [r, g, b, a], found " + json.dump());
+    }
+    float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        if (!json[i].is_number()) {
+            throw FieldError("colour channels are numbers, found " + json[i].dump());
+        }
+        channels[i] = json[i].get<float>();
+        if (!(channels[i] >= 0.0f && channels[i] <= 1.0f)) {
+            throw FieldError("colour channels lie between 0 and 1, found " + json[i].dump());
+        }
+    }
+    value = Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
 }  // namespace volley

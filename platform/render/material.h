@@ -38,4 +38,11 @@ struct FieldCodec<Material*> {
     static Json Write(Material* const& value) { return value ? Json(value->name) : Json(nullptr); }
 };
 
+// A colour field: [r, g, b] or [r, g, b, a], channels 0 to 1 (alpha 1 when left out).
+template <>
+struct FieldCodec<Color> {
+    static void Read(Color& value, const Json& json, ReferenceResolver& resolver);
+    static Json Write(const Color& value) { return Json::array({value.r, value.g, value.b, value.a}); }
+};
+
 }  // namespace volley

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/widget_walker.h"
 
 namespace volley {
 namespace {
@@ -24,44 +25,6 @@ Selectable* LiveSelectable(const GameObject& object) {
         }
     }
     return nullptr;
-}
-
-struct Hit {
-    GameObject* object = nullptr;
-    int sortOrder = 0;
-    long long drawIndex = -1;
-};
-
-// Walks the hierarchy in drawing order; `canvasOrder` is set once under an enabled canvas.
-void Collect(GameObject& object, const Vector2& point, const int* canvasOrder, long long& drawIndex,
-             Hit& best) {
-    if (!object.activeInHierarchy()) {
-        return;
-    }
-    int order = 0;
-    const int* under = canvasOrder;
-    if (const auto* canvas = object.GetComponent<Canvas>()) {
-        if (!canvas->isActiveAndEnabled()) {
-            return;  // a hidden canvas hides its whole tree
-        }
-        order = canvas->sortOrder();
-        under = &order;
-    }
-    const long long index = drawIndex++;
-    if (under != nullptr) {
-        const auto* rect = object.GetComponent<RectTransform>();
-        if (rect != nullptr && rect->isActiveAndEnabled() &&
-            (rect->raycastTarget() || LiveSelectable(object) != nullptr) &&
-            rect->ScreenRect().Contains(point)) {
-            if (best.object == nullptr || *under > best.sortOrder ||
-                (*under == best.sortOrder && index > best.drawIndex)) {
-                best = Hit{&object, *under, index};
-            }
-        }
-    }
-    for (GameObject* child : object.children()) {
-        Collect(*child, point, under, drawIndex, best);
-    }
 }
 
 }  // namespace
@@ -83,13 +46,25 @@ GameObject* EventSystem::RaycastAt(const Vector2& position) const {
     if (owner() == nullptr) {
         return nullptr;
     }
-    Hit best;
-    long long drawIndex = 0;
-    const std::vector<GameObject*> roots = owner()->roots();
-    for (GameObject* root : roots) {
-        Collect(*root, position, nullptr, drawIndex, best);
+    WalkWidgets(*owner(), _widgets);
+    // The walk is bottom-most first: the first hit from the back lies on top.
+    for (auto it = _widgets.rbegin(); it != _widgets.rend(); ++it) {
+        const RectTransform& rect = *it->rect;
+        if (rect.isActiveAndEnabled() && (rect.raycastTarget() || LiveSelectable(*it->object) != nullptr) &&
+            rect.ScreenRect().Contains(position)) {
+            return it->object;
+        }
     }
-    return best.object;
+    return nullptr;
+}
+
+bool EventSystem::IsPressed(const Selectable& control) const {
+    for (const auto& [id, press] : _presses) {
+        if (press.control == &control) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Selectable* EventSystem::SelectableAt(const Vector2& position) const {

@@ -3,10 +3,9 @@
 // selection.
 //
 // Rules, as players know them from phone games:
-// - A press goes to the top-most widget under the point: canvases with a higher sortOrder lie above
-//   those with a lower one; within a canvas, later objects in the hierarchy lie above earlier ones and
-//   children above their parents. Widgets are the objects with a live Selectable or with a
-//   RectTransform marked raycastTarget, under an enabled canvas, active in the hierarchy.
+// - A press goes to the top-most widget under the point, in the drawing order of the widget walker
+//   (widget_walker.h), the order the painter draws in. Widgets that catch the pointer are those with a
+//   live Selectable or with a RectTransform marked raycastTarget.
 // - The press selects the nearest interactable Selectable on the hit object or its ancestors; a press
 //   on nothing, on a plain raycast target or on a control that is not interactable clears the selection.
 //   The selection stays after the release.
@@ -16,9 +15,11 @@
 //   a press on the touch panel selects it in the frame of the press.
 // Main thread only.
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/widget_walker.h"
 
 namespace volley {
 
@@ -40,6 +41,8 @@ class EventSystem : public SceneService {
 
     // The top-most widget under the point, or nullptr.
     GameObject* RaycastAt(const Vector2& position) const;
+    // Whether a pointer pressed on the control is still down (a button drawn pressed).
+    bool IsPressed(const Selectable& control) const;
     // The control that a press at the point would select, or nullptr.
     Selectable* SelectableAt(const Vector2& position) const;
 
@@ -63,6 +66,7 @@ class EventSystem : public SceneService {
     };
 
     std::unordered_map<int, Press> _presses;
+    mutable std::vector<WidgetEntry> _widgets;  // the walk's buffer, kept to spare allocations
     GameObject* _selected = nullptr;
 };
 

@@ -84,7 +84,36 @@ TEST_P(RoundTrip, WorldToScreenPointInvertsScreenPointToRay) {
         EXPECT_NEAR(glm::dot(world - camera.gameObject()->position(), camera.forward()), screen.z, 1e-3f)
             << what;
         ExpectNear(camera.ScreenToWorldPoint(screen), world, 2e-3f, what + " (inverse)");
+
+        // Drawing goes through the matrices: the same point through projection * view lands on the
+        // same pixel, in front of the near plane (OpenGL depth -1 to 1).
+        const glm::vec4 clip = camera.ViewProjectionMatrix() * glm::vec4(world, 1.0f);
+        const Vector3 ndc = Vector3(clip) / clip.w;
+        EXPECT_NEAR((ndc.x + 1) * 0.5f * 1080, screen.x, 0.05f) << what << " (matrix x)";
+        EXPECT_NEAR((ndc.y + 1) * 0.5f * 2340, screen.y, 0.05f) << what << " (matrix y)";
+        EXPECT_GT(ndc.z, -1.0f) << what;
+        EXPECT_LT(ndc.z, 1.0f) << what;
     }
+    const glm::mat4 identity = camera.ViewMatrix() * camera.CameraToWorldMatrix();
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_NEAR(identity[c][r], c == r ? 1.0f : 0.0f, 1e-5f) << c << "," << r;
+        }
+    }
+}
+
+// A look-at matrix built the usual OpenGL way from the same eye, centre and up mirrors the picture
+// left to right: the world's +x lands left of the centre instead of right, where clicks land.
+TEST_F(WidgetTest, ViewMatrixKeepsTheCamerasHandedness) {
+    Load(CameraScene({3.5f, 20.0f, 8.0f}, {90.0f, 0.0f, 0.0f}));
+    const Camera& camera = *Camera::main();
+    const Vector3 right(6.0f, 0.0f, 8.0f);
+    const glm::vec4 clip = camera.ViewProjectionMatrix() * glm::vec4(right, 1.0f);
+    EXPECT_GT(clip.x / clip.w, 0.0f) << "+x is right on the screen";
+    EXPECT_GT(camera.WorldToScreenPoint(right).x, 540.0f);
+    const Vector3 far(3.5f, 0.0f, 12.0f);
+    const glm::vec4 farClip = camera.ViewProjectionMatrix() * glm::vec4(far, 1.0f);
+    EXPECT_GT(farClip.y / farClip.w, 0.0f) << "+z is up on the screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, RoundTrip,

@@ -1,0 +1,14 @@
+#pragma once
+#include <iosfwd>
+
+#include "app/run_options.h"
+
+namespace volley {
+
+// Runs the game in a window as the options say: a person plays with the mouse or a touch screen, or,
+// with --input or --autoplay, the script or the built-in player plays the same frames as headless
+// (fixed frame time, no pacing). Writes the report and the screenshot the options ask for. Returns the
+// exit status: 1 when no window can be opened (no display), with one line on `err`.
+int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace volley

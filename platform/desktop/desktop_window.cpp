@@ -1,0 +1,114 @@
+#include "platform/desktop/desktop_window.h"
+
+#include <SDL.h>
+
+#include <thread>
+
+#include "platform/render/quality_settings.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/screen.h"
+
+namespace volley {
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options, std::string& error) {
+    std::unique_ptr<DesktopWindow> desktop(new DesktopWindow());
+    desktop->_window = SdlWindow::Open(options, error);
+    if (!desktop->_window) {
+        return nullptr;
+    }
+    try {
+        desktop->_renderer = std::make_unique<gl::GlRenderer>();
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    desktop->UpdateSizes();
+    return desktop;
+}
+
+DesktopWindow::~DesktopWindow() {
+    _renderer.reset();  // its GL objects go while the context still exists
+}
+
+void DesktopWindow::UpdateSizes() {
+    int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
+    _window->DrawableSize(drawableWidth, drawableHeight);
+    _window->WindowSize(windowWidth, windowHeight);
+    _input.SetSizes(windowWidth, windowHeight, drawableWidth, drawableHeight);
+    if (drawableWidth != Screen::width() || drawableHeight != Screen::height()) {
+        Screen::SetSize(drawableWidth, drawableHeight);
+    }
+}
+
+void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
+                                const std::function<void()>& onEscape) {
+    if (_input.Handle(event)) {
+        return;
+    }
+    switch (event.type) {
+        case SDL_QUIT:
+            engine.RequestQuit();
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0) {
+                break;
+            }
+            if (event.key.keysym.sym == SDLK_F11) {
+                _window->ToggleFullscreen();
+            } else if (event.key.keysym.sym == SDLK_ESCAPE && onEscape) {
+                onEscape();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    UpdateSizes();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine.SetPaused(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine.SetPaused(false);
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    engine.RequestQuit();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopWindow::PumpEvents(Engine& engine, const std::function<void()>& onEscape) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        HandleEvent(event, engine, onEscape);
+    }
+}
+
+void DesktopWindow::Present(bool paced) {
+    const int vSync = QualitySettings::vSyncCount();
+    _window->SetSwapInterval(vSync);
+    _window->Present();
+    const int target = Application::targetFrameRate();
+    if (!paced || vSync > 0 || target <= 0) {
+        _nextFrame = {};
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+    const auto now = Clock::now();
+    if (_nextFrame == Clock::time_point{} || now > _nextFrame + period) {
+        _nextFrame = now + period;  // first frame, or far behind: start the rhythm again
+        return;
+    }
+    std::this_thread::sleep_until(_nextFrame);
+    _nextFrame += period;
+}
+
+}  // namespace volley

@@ -1,0 +1,55 @@
+#pragma once
+// The game's window on the desktop: the SDL window with its OpenGL context, the OpenGL renderer
+// drawing into it, the SDL input back end, and the event pump that connects them to the engine.
+//
+// Each frame the caller pumps the events (PumpEvents), steps the engine (which draws through
+// renderer()) and presents the frame (Present). The pump:
+// - passes mouse and finger events to the input back end, in order;
+// - follows the window's drawable size into the engine's Screen (size and a full safe area);
+// - F11 switches fullscreen; Esc calls the caller's handler (the game opens its pause panel);
+// - closing the window asks the engine to quit (the caller then runs the engine's quit path);
+// - losing the focus pauses the application (Engine::SetPaused(true)), regaining it resumes it.
+// Present follows the quality settings: vertical sync (QualitySettings::vSyncCount), otherwise, when
+// pacing, the target frame rate (Application::targetFrameRate) by sleeping out the rest of the frame.
+// Main thread only.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/desktop/sdl_input.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/gl/gl_renderer.h"
+
+namespace volley {
+
+class Engine;
+
+class DesktopWindow {
+  public:
+    // nullptr with a one-line reason in `error` (no display, no OpenGL 3.3, a missing font).
+    static std::unique_ptr<DesktopWindow> Open(const WindowOptions& options, std::string& error);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    SdlWindow& window() { return *_window; }
+    SdlInput& input() { return _input; }
+    gl::GlRenderer& renderer() { return *_renderer; }
+
+    void PumpEvents(Engine& engine, const std::function<void()>& onEscape = nullptr);
+    // Handles one event as the pump would (tests push synthetic events through here).
+    void HandleEvent(const SDL_Event& event, Engine& engine, const std::function<void()>& onEscape = nullptr);
+    void Present(bool paced);
+    // Reads the drawable size into Screen and the input's conversion.
+    void UpdateSizes();
+
+  private:
+    DesktopWindow() = default;
+    std::unique_ptr<SdlWindow> _window;
+    std::unique_ptr<gl::GlRenderer> _renderer;
+    SdlInput _input;
+    std::chrono::steady_clock::time_point _nextFrame{};
+};
+
+}  // namespace volley

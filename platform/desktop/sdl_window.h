@@ -1,0 +1,49 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context made current on the calling
+// thread. Portrait by default (540 x 960), shrunk to fit the display's usable area, resizable and
+// high-DPI aware: the drawable size is in real pixels, which is what the camera, the widgets and the
+// input use. Main thread only; one window per process.
+#include <memory>
+#include <optional>
+#include <string>
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+namespace volley {
+
+struct WindowOptions {
+    std::string title = "Volley";
+    int width = 540;  // window size in screen units; shrunk to fit the display keeping the aspect
+    int height = 960;
+    bool exactSize = false;  // keep the size as given, for screenshots and tests
+    bool hidden = false;     // no window on the screen (tests still draw into it)
+};
+
+class SdlWindow {
+  public:
+    // nullptr with the reason in `error` when there is no display or no OpenGL 3.3 context.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string& error);
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    SDL_Window* handle() const { return _window; }
+    // Pixels of the framebuffer (larger than the window size on high-DPI screens).
+    void DrawableSize(int& width, int& height) const;
+    void WindowSize(int& width, int& height) const;
+    void ToggleFullscreen();
+    bool fullscreen() const { return _fullscreen; }
+    // 0: no vertical synchronisation; n: one frame every n refreshes (where the driver allows it).
+    void SetSwapInterval(int interval);
+    void Present();
+
+  private:
+    SdlWindow() = default;
+    SDL_Window* _window = nullptr;
+    SDL_GLContext _context = nullptr;
+    bool _fullscreen = false;
+    int _swapInterval = -1;
+};
+
+}  // namespace volley

@@ -1,0 +1,158 @@
+#include "platform/gl/gl_mesh_pass.h"
+
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/gl/gl_lighting.h"
+
+namespace volley::gl {
+namespace {
+
+const char* VertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec4 vColor;
+void main() {
+    mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
+    // Scales in the game are positive and nearly uniform per axis: the inverse-transpose is not needed
+    // for the light to read well, the normalised world direction is enough.
+    vNormal = normalize(mat3(world) * aNormal);
+    vColor = aColor;
+    gl_Position = uViewProjection * world * vec4(aPosition, 1.0);
+}
+)";
+
+const char* FragmentBody = R"(
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec3 uLightDirection;
+uniform float uAmbient;
+uniform float uDiffuse;
+out vec4 fragColor;
+void main() {
+    float light = min(1.0, uAmbient + uDiffuse * max(0.0, dot(normalize(vNormal), uLightDirection)));
+    fragColor = vec4(vColor.rgb * light, vColor.a);
+}
+)";
+
+}  // namespace
+
+MeshPass::MeshPass() : _program("mesh", VertexBody, FragmentBody) {
+    _viewProjection = _program.Uniform("uViewProjection");
+    _lightDirection = _program.Uniform("uLightDirection");
+    _ambient = _program.Uniform("uAmbient");
+    _diffuse = _program.Uniform("uDiffuse");
+    glGenBuffers(1, &_instances);
+    for (int i = 0; i < MeshId::Count; ++i) {
+        const Mesh& mesh = MeshRegistry::Get(MeshId{static_cast<MeshId::Value>(i)});
+        MeshBuffers& buffers = _meshes[static_cast<std::size_t>(i)];
+        std::vector<float> interleaved;
+        interleaved.reserve(mesh.vertices.size() * 6);
+        for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
+            const Vector3& p = mesh.vertices[v];
+            const Vector3& n = mesh.normals[v];
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        std::vector<GLushort> indices(mesh.triangles.begin(), mesh.triangles.end());
+        buffers.indexCount = static_cast<GLsizei>(indices.size());
+        glGenVertexArrays(1, &buffers.vao);
+        glBindVertexArray(buffers.vao);
+        glGenBuffers(1, &buffers.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                     interleaved.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<const void*>(3 * sizeof(float)));
+        glGenBuffers(1, &buffers.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
+        // The per-instance attributes read the shared instance buffer; each draw points them at its batch.
+        glBindBuffer(GL_ARRAY_BUFFER, _instances);
+        for (GLuint a = 2; a <= 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+MeshPass::~MeshPass() {
+    for (MeshBuffers& buffers : _meshes) {
+        glDeleteBuffers(1, &buffers.vertices);
+        glDeleteBuffers(1, &buffers.indices);
+        glDeleteVertexArrays(1, &buffers.vao);
+    }
+    glDeleteBuffers(1, &_instances);
+}
+
+void MeshPass::Draw(const RenderFrame& frame) {
+    _drawCalls = 0;
+    const std::size_t total = frame.InstanceCount();
+    if (total == 0 || !frame.hasCamera) {
+        return;
+    }
+    // All batches go into one buffer upload; each draw starts at its batch's offset.
+    _staging.resize(total);
+    std::size_t at = 0;
+    for (const InstanceBatch& batch : frame.batches) {
+        for (const MeshInstance& instance : batch.instances) {
+            InstanceData& data = _staging[at++];
+            std::memcpy(data.world, glm::value_ptr(instance.world), sizeof(data.world));
+            data.color[0] = instance.color.r;
+            data.color[1] = instance.color.g;
+            data.color[2] = instance.color.b;
+            data.color[3] = instance.color.a;
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    const std::size_t bytes = total * sizeof(InstanceData);
+    if (bytes > _instanceCapacity) {
+        _instanceCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _staging.data());
+
+    _program.Use();
+    const glm::mat4 viewProjection = frame.projection * frame.view;
+    glUniformMatrix4fv(_viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const Vector3 light = LightDirection();
+    glUniform3f(_lightDirection, light.x, light.y, light.z);
+    glUniform1f(_ambient, Ambient);
+    glUniform1f(_diffuse, Diffuse);
+
+    std::size_t offset = 0;
+    for (const InstanceBatch& batch : frame.batches) {
+        const std::size_t count = batch.instances.size();
+        if (count == 0) {
+            continue;
+        }
+        const MeshBuffers& buffers = _meshes[static_cast<std::size_t>(batch.mesh.value)];
+        glBindVertexArray(buffers.vao);
+        const std::size_t base = offset * sizeof(InstanceData);
+        for (GLuint column = 0; column < 4; ++column) {
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+        }
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++_drawCalls;
+        offset += count;
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace volley::gl

@@ -1,0 +1,44 @@
+#pragma once
+// Draws the frame's mesh batches: one instanced draw call per batch (one mesh, one material), whatever
+// the number of instances, lit by gl_lighting.h. Each instance carries its world matrix and colour in
+// a per-instance buffer. Needs a current context; the GL objects live as long as the pass.
+#include <array>
+#include <vector>
+
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_program.h"
+#include "platform/render/render_frame.h"
+
+namespace volley::gl {
+
+class MeshPass {
+  public:
+    MeshPass();
+    MeshPass(const MeshPass&) = delete;
+    MeshPass& operator=(const MeshPass&) = delete;
+    ~MeshPass();
+
+    void Draw(const RenderFrame& frame);
+    // Draw calls of the last Draw.
+    int drawCalls() const { return _drawCalls; }
+
+  private:
+    struct MeshBuffers {
+        GLuint vao = 0, vertices = 0, indices = 0;
+        GLsizei indexCount = 0;
+    };
+    struct InstanceData {
+        float world[16];
+        float color[4];
+    };
+
+    Program _program;
+    GLint _viewProjection = -1, _lightDirection = -1, _ambient = -1, _diffuse = -1;
+    std::array<MeshBuffers, MeshId::Count> _meshes{};
+    GLuint _instances = 0;
+    std::size_t _instanceCapacity = 0;
+    std::vector<InstanceData> _staging;
+    int _drawCalls = 0;
+};
+
+}  // namespace volley::gl

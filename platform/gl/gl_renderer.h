@@ -1,0 +1,58 @@
+#pragma once
+// The OpenGL renderer: a render back end on the common subset of OpenGL 3.3 core and OpenGL ES 3.0
+// (WebGL 2), so the desktop and the web share it. It draws a frame into the framebuffer that is bound
+// when Draw is called (the window's), through a multisampled framebuffer of its own when the frame asks
+// for multisampling, in this order: clear, meshes (instanced, lit, depth-tested), particles, then the
+// overlay of lines, world labels and widgets.
+//
+// Contract: a context of either kind is current on the calling thread for the renderer's whole life,
+// from construction to destruction; the caller makes it, presents the frames and owns the window. The
+// renderer knows no window system. Construction throws gl::GlError (shaders) or gl::FontError (a
+// missing font) with a message for the player.
+#include <memory>
+#include <string>
+
+#include "platform/gl/gl_mesh_pass.h"
+#include "platform/gl/gl_overlay_pass.h"
+#include "platform/gl/gl_particle_pass.h"
+#include "platform/gl/glyph_atlas.h"
+#include "platform/gl/image.h"
+#include "platform/render/render_backend.h"
+
+namespace volley::gl {
+
+class GlRenderer : public RenderBackend {
+  public:
+    explicit GlRenderer(const std::string& fontPath = DefaultFontPath);
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+    ~GlRenderer() override;
+
+    void Draw(const RenderFrame& frame) override;
+
+    // With capture on, every Draw keeps a copy of the finished picture (for screenshots of the last
+    // frame); reading the picture back costs a copy of the framebuffer per frame.
+    void SetCapture(bool capture) { _capture = capture; }
+    const Image& captured() const { return _captured; }
+    // Reads the picture drawn so far from the bound framebuffer.
+    Image ReadPixels(int width, int height) const;
+
+    // Draw calls of the last frame's meshes: one per batch.
+    int meshDrawCalls() const { return _meshes.drawCalls(); }
+    const OverlayPass& overlay() const { return _overlay; }
+
+  private:
+    void PrepareTarget(const RenderFrame& frame, GLint outputFramebuffer);
+    void ReleaseTarget();
+
+    GlyphAtlas _atlas;
+    MeshPass _meshes;
+    ParticlePass _particles;
+    OverlayPass _overlay;
+    GLuint _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
+    int _targetWidth = 0, _targetHeight = 0, _targetSamples = 0;
+    bool _capture = false;
+    Image _captured;
+};
+
+}  // namespace volley::gl

@@ -1,0 +1,26 @@
+#pragma once
+// Turns the scene's widgets into drawing pieces (rectangles and texts), in the widget walker's order.
+//
+// Sizes: font sizes and corner radii are pixels of a screen 960 pixels high and are scaled by
+// UiScale() = screen height / 960, as a canvas scaler with that reference height would; layout
+// rectangles are already in screen pixels.
+// What is drawn for a widget, in this order: its Graphic (see graphic.h: a plain panel, a button's
+// face with its pressed and disabled looks, a slider's track, fill and handle, a toggle's box and check
+// mark), then its Text, vertically centred in its rectangle. Widgets without a Graphic or Text draw
+// nothing (the touch panel).
+#include <vector>
+
+#include "platform/render/render_frame.h"
+#include "platform/ui/widget_walker.h"
+
+namespace volley {
+
+class EventSystem;
+
+float UiScale();
+
+// Appends the pieces of `widgets` to `out`; `events` (may be null) tells which controls are pressed.
+void PaintWidgets(const std::vector<WidgetEntry>& widgets, const EventSystem* events,
+                  std::vector<WidgetDraw>& out);
+
+}  // namespace volley

@@ -1,0 +1,166 @@
+// What a frame of the shipped scene would draw, seen through the headless recording back end: the
+// meshes per kind, the labels on the blocks, the widgets in the order the pointer selection uses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/game_setup.h"
+#include "app/game_view.h"
+#include "game/board/cube.h"
+#include "game/board/cylinder.h"
+#include "game/board/health_tint.h"
+#include "game/board/items_generator.h"
+#include "game/board/triangle.h"
+#include "platform/core/log.h"
+#include "platform/headless/recording_render_backend.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/physics/components/collider.h"
+#include "platform/physics/components/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/widget_walker.h"
+#include "support/temp_data_folders.h"
+
+namespace volley {
+namespace {
+
+class RenderRecordTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        EngineLog::SilenceConsole();
+        engine = CreateEngine(VOLLEY_DEFAULT_SCENE, EngineBackends{&input, &record});
+        engine->Start();
+        engine->Step(1.0 / 60.0);
+    }
+    void TearDown() override {
+        engine->Quit();
+        engine.reset();
+        EngineLog::SetConsoleLevel(LogType::Warning);
+    }
+    test_support::TempDataFolders folders{"volley-render"};
+    ScriptedInput input;
+    RecordingRenderBackend record;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(RenderRecordTest, AFrameDrawsEveryVisibleMeshOnceInBatchesOfOneMeshAndMaterial) {
+    EXPECT_EQ(record.framesDrawn(), 1);
+    const RenderFrame& frame = record.lastFrame();
+    ASSERT_TRUE(frame.hasCamera);
+    int blocks = 0, triangles = 0, cylinders = 0, spheres = 0;
+    for (Item* item : GameView::Of(engine->scene()).generator->GetActiveItemsList()) {
+        const GameObject& object = *item->gameObject();
+        if (object.GetComponent<Triangle>() != nullptr) {
+            ++triangles;
+        } else if (object.GetComponent<Cylinder>() != nullptr) {
+            ++cylinders;
+        } else if (object.GetComponent<Cube>() != nullptr) {
+            ++blocks;
+        } else {
+            spheres += 1;  // a pickup's ball or a bomb's body
+        }
+    }
+    ASSERT_GT(blocks + triangles + cylinders, 0) << "round 1 has blocks";
+    const int walls = 4;
+    const int waitingBall = 1;
+    EXPECT_EQ(record.InstancesOf(MeshId{MeshId::Cube}), static_cast<std::size_t>(blocks + walls));
+    EXPECT_EQ(record.InstancesOf(MeshId{MeshId::Prism}), static_cast<std::size_t>(triangles));
+    EXPECT_EQ(record.InstancesOf(MeshId{MeshId::Sphere}), static_cast<std::size_t>(spheres + waitingBall));
+    for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+        for (std::size_t j = i + 1; j < frame.batches.size(); ++j) {
+            EXPECT_FALSE(frame.batches[i].mesh == frame.batches[j].mesh &&
+                         frame.batches[i].material == frame.batches[j].material)
+                << "one batch per mesh and material";
+        }
+    }
+    EXPECT_TRUE(frame.lines.empty()) << "no aim line before aiming";
+
+    // Every block's number is a world label with its health.
+    std::vector<std::string> expected;
+    for (Item* item : GameView::Of(engine->scene()).generator->GetActiveItemsList()) {
+        if (dynamic_cast<Cube*>(item) != nullptr) {
+            expected.push_back(std::to_string(item->GetData().Health));
+        }
+    }
+    std::vector<std::string> labels = record.LabelTexts();
+    std::sort(expected.begin(), expected.end());
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, expected);
+}
+
+TEST_F(RenderRecordTest, BlocksAreTintedByHealthAndThePixelAtTheirCentreBelongsToThem) {
+    Camera& camera = *Camera::main();
+    int checked = 0;
+    for (Item* item : GameView::Of(engine->scene()).generator->GetActiveItemsList()) {
+        auto* block = dynamic_cast<Cube*>(item);
+        if (block == nullptr) {
+            continue;
+        }
+        const auto* mesh = item->gameObject()->Find("View/Mesh")->GetComponent<MeshRenderer>();
+        EXPECT_EQ(mesh->color(), HealthTint::TintFor(mesh->material()->color, item->GetData().Health));
+        // The camera ray through the block's projected centre meets this block first.
+        const Vector3 screen = camera.WorldToScreenPoint(item->gameObject()->position());
+        const Ray ray = camera.ScreenPointToRay(screen.x, screen.y);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(ray.origin, ray.direction, hit, 100.0f, LayerMask{1u << 10}));
+        EXPECT_EQ(hit.collider->gameObject(), item->gameObject());
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_NE(HealthTint::TintFor(Color{0.9f, 0.4f, 0.2f, 1}, 1),
+              HealthTint::TintFor(Color{0.9f, 0.4f, 0.2f, 1}, 40))
+        << "health shows in the colour";
+}
+
+TEST_F(RenderRecordTest, WidgetsAreDrawnInTheOrderThePointerSelectionSearches) {
+    // At launch the pause panel lies over everything; after Resume it is gone and the HUD is on top.
+    std::vector<std::string> order = record.WidgetOrder();
+    ASSERT_FALSE(order.empty());
+    const auto panel = std::find(order.begin(), order.end(), "PausePanel");
+    ASSERT_NE(panel, order.end());
+    for (const char* hud : {"TopBar", "Round", "PauseButton"}) {
+        const auto at = std::find(order.begin(), order.end(), hud);
+        ASSERT_NE(at, order.end()) << hud;
+        EXPECT_LT(at - order.begin(), panel - order.begin()) << hud << " lies under the pause panel";
+    }
+    EXPECT_NE(std::find(panel, order.end(), "ResumeButton"), order.end());
+
+    // The walker's top-most widget under a point is what a press there selects.
+    std::vector<WidgetEntry> walk;
+    WalkWidgets(engine->scene(), walk);
+    const Vector2 resume = UiDriver::FindByName(engine->scene(), "ResumeButton")
+                               ->GetComponent<RectTransform>()
+                               ->ScreenRect()
+                               .center();
+    EXPECT_EQ(engine->scene().Service<EventSystem>()->RaycastAt(resume)->name(), "ResumeButton");
+
+    ASSERT_TRUE(UiDriver::Click(engine->scene(), "ResumeButton"));
+    engine->Step(1.0 / 60.0);
+    order = record.WidgetOrder();
+    EXPECT_EQ(std::find(order.begin(), order.end(), "PausePanel"), order.end());
+    EXPECT_EQ(std::find(order.begin(), order.end(), "Title"), order.end()) << "the game-over view is hidden";
+    EXPECT_NE(std::find(order.begin(), order.end(), "Round"), order.end());
+}
+
+TEST_F(RenderRecordTest, RenderersLeaveTheWorldWhenDisabledAndComeBackWhenEnabled) {
+    RenderWorld& world = *engine->scene().Service<RenderWorld>();
+    GameObject& wall = *engine->scene().Find("/Field/WallLeft");
+    const std::size_t members = world.renderers().size();
+    const std::size_t cubes = record.InstancesOf(MeshId{MeshId::Cube});
+    wall.SetActive(false);
+    EXPECT_EQ(world.renderers().size(), members - 1);
+    engine->Step(1.0 / 60.0);
+    EXPECT_EQ(record.InstancesOf(MeshId{MeshId::Cube}), cubes - 1);
+    wall.SetActive(true);
+    EXPECT_EQ(world.renderers().size(), members);
+    for (Renderer* renderer : world.renderers()) {
+        EXPECT_TRUE(renderer->isActiveAndEnabled()) << renderer->Describe();
+    }
+}
+
+}  // namespace
+}  // namespace volley
