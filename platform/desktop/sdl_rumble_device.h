@@ -7,7 +7,9 @@
 //
 // The first attached controller that can rumble is used. The window's event pump tells the device about
 // controllers that come and go (OnControllerAdded, OnControllerRemoved); Refresh looks again at what is
-// attached. Patterns are timed on SDL's timer thread; everything else is main thread only.
+// attached. SDL ends a rumble whose time is up when it updates its controllers, which its event pump
+// does: the window's pump each frame is what stops a pulse on time. Patterns are timed on SDL's timer
+// thread; everything else is main thread only.
 #include <SDL.h>
 
 #include <vector>

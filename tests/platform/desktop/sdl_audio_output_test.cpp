@@ -4,18 +4,16 @@
 #include "platform/desktop/sdl_audio_output.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/desktop/sdl_audio_wav.h"
+#include "support/disk_audio_recording.h"
 #include "support/temp_data_folders.h"
 
 namespace volley {
@@ -24,58 +22,21 @@ namespace {
 class SdlAudioOutputTest : public testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", recording().c_str(), 1);
-        std::string error;
-        output = SdlAudioOutput::Open(folders.root(), error);
-        ASSERT_NE(output, nullptr) << error;
+        ASSERT_NE(output, nullptr);
         mixer = AudioMixerLibrary::Instance().Add("SdlTest.Mixer");
         mixer->Expose("SFXVolume", 0.0f);
         group = mixer->Group("SFXVolume");
     }
-    std::string recording() const { return (folders.root() / "out.raw").string(); }
-    // Waits until the device has rendered `frames` frames.
-    void WaitFor(std::uint64_t frames) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (output->framesRendered() < frames && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_GE(output->framesRendered(), frames) << "the device stalled";
-    }
-    // Closes the device and reads the left channel of what it wrote.
-    std::vector<float> Recorded() {
-        const int channels = output->channels();
-        output.reset();
-        std::ifstream in(recording(), std::ios::binary);
-        std::vector<float> interleaved;
-        float x = 0.0f;
-        while (in.read(reinterpret_cast<char*>(&x), sizeof x)) {
-            interleaved.push_back(x);
-        }
-        std::vector<float> left;
-        for (std::size_t i = 0; i < interleaved.size(); i += static_cast<std::size_t>(channels)) {
-            left.push_back(interleaved[i]);
-        }
-        return left;
-    }
-    // The frame of `recorded` from which `expected` matches at `gain` (beyond the clip's fades), searched
-    // from `from` to `to`; -1 when nowhere.
+    void WaitFor(std::uint64_t frames) { recording.WaitFor(frames); }
+    std::vector<float> Recorded() { return recording.Recorded(); }
     static long FindClip(const std::vector<float>& recorded, const std::vector<float>& expected, float gain,
                          std::size_t from, std::size_t to, std::size_t fade) {
-        for (std::size_t start = from; start <= to && start + expected.size() <= recorded.size(); ++start) {
-            bool matches = true;
-            for (std::size_t i = fade; i + fade < expected.size() && matches; ++i) {
-                matches = std::fabs(recorded[start + i] - expected[i] * gain) < 1e-6f;
-            }
-            if (matches) {
-                return static_cast<long>(start);
-            }
-        }
-        return -1;
+        return test_support::DiskAudioRecording::FindClip(recorded, expected, gain, from, to, fade);
     }
 
     test_support::TempDataFolders folders{"volley-sdl-audio"};
-    std::unique_ptr<SdlAudioOutput> output;
+    test_support::DiskAudioRecording recording{folders.root()};
+    std::shared_ptr<SdlAudioOutput>& output = recording.output;
     AudioMixer* mixer = nullptr;
     AudioGroup group = NoAudioGroup;
 };
