@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/audio/clip_synth.h"
+
 namespace volley {
 
 AudioClipLibrary& AudioClipLibrary::Instance() {
@@ -9,13 +11,15 @@ AudioClipLibrary& AudioClipLibrary::Instance() {
     return library;
 }
 
-AudioClip* AudioClipLibrary::Add(const std::string& name, float length, const std::string& file) {
+AudioClip* AudioClipLibrary::Add(const std::string& name, float length, const std::string& file,
+                                 const std::string& synth) {
     auto& slot = _clips[name];
     if (!slot) {
         slot = std::make_unique<AudioClip>(name);
     }
     slot->SetLength(length);
     slot->SetFile(file);
+    slot->SetSynth(synth);
     return slot.get();
 }
 
@@ -35,7 +39,7 @@ void ReadAudioClipSection(const Json& section) {
             throw FieldError("clip " + it.key() + ": expected {\"length\": seconds}");
         }
         for (auto key = clip.begin(); key != clip.end(); ++key) {
-            if (key.key() != "length" && key.key() != "file") {
+            if (key.key() != "length" && key.key() != "file" && key.key() != "synth") {
                 throw FieldError("clip " + it.key() + ": unknown key \"" + key.key() + "\"");
             }
         }
@@ -47,10 +51,15 @@ void ReadAudioClipSection(const Json& section) {
         if (clip.contains("file") && !clip["file"].is_string()) {
             throw FieldError("clip " + it.key() + ": \"file\" must be text");
         }
+        if (clip.contains("synth") &&
+            (!clip["synth"].is_string() || !FindSynthSound(clip["synth"].get<std::string>()))) {
+            throw FieldError("clip " + it.key() + ": \"synth\" must be one of " + SynthSoundNames());
+        }
     }
     for (auto it = section.begin(); it != section.end(); ++it) {
         const Json& clip = it.value();
-        AudioClipLibrary::Instance().Add(it.key(), clip["length"].get<float>(), clip.value("file", ""));
+        AudioClipLibrary::Instance().Add(it.key(), clip["length"].get<float>(), clip.value("file", ""),
+                                         clip.value("synth", ""));
     }
 }
 

@@ -8,7 +8,12 @@ namespace volley {
 
 namespace {
 constexpr float SilentDecibels = -80.0f;
+
+AudioGroup NextGroup() {
+    static AudioGroup last = NoAudioGroup;
+    return ++last;
 }
+}  // namespace
 
 bool AudioMixer::SetFloat(const std::string& parameter, float decibels) {
     auto it = _values.find(parameter);
@@ -16,6 +21,7 @@ bool AudioMixer::SetFloat(const std::string& parameter, float decibels) {
         return false;
     }
     it->second = decibels;
+    AudioOutput::Current().SetGroupGain(Group(parameter), GainOfDecibels(decibels));
     ++_setCount;
     _history.push_back(Change{parameter, decibels, Time::time()});
     if (_history.size() > HistoryLimit) {
@@ -34,7 +40,21 @@ bool AudioMixer::GetFloat(const std::string& parameter, float& decibels) const {
 }
 
 void AudioMixer::Expose(const std::string& parameter, float decibels) {
-    _values.emplace(parameter, decibels);
+    if (_values.emplace(parameter, decibels).second) {
+        _groups.emplace(parameter, NextGroup());
+        AudioOutput::Current().SetGroupGain(Group(parameter), GainOfDecibels(decibels));
+    }
+}
+
+AudioGroup AudioMixer::Group(const std::string& parameter) const {
+    auto it = _groups.find(parameter);
+    return it == _groups.end() ? NoAudioGroup : it->second;
+}
+
+void AudioMixer::PublishGroupGains(IAudioOutput& output) const {
+    for (const auto& [parameter, decibels] : _values) {
+        output.SetGroupGain(Group(parameter), GainOfDecibels(decibels));
+    }
 }
 
 float AudioMixer::Gain(const std::string& parameter) const {
@@ -42,6 +62,10 @@ float AudioMixer::Gain(const std::string& parameter) const {
     if (!GetFloat(parameter, decibels)) {
         return 1.0f;
     }
+    return GainOfDecibels(decibels);
+}
+
+float AudioMixer::GainOfDecibels(float decibels) {
     if (!(decibels > SilentDecibels)) {
         return 0.0f;
     }
@@ -64,6 +88,12 @@ AudioMixer* AudioMixerLibrary::Add(const std::string& name) {
 AudioMixer* AudioMixerLibrary::Find(std::string_view name) const {
     auto it = _mixers.find(std::string(name));
     return it == _mixers.end() ? nullptr : it->second.get();
+}
+
+void AudioMixerLibrary::PublishGroupGains(IAudioOutput& output) const {
+    for (const auto& [name, mixer] : _mixers) {
+        mixer->PublishGroupGains(output);
+    }
 }
 
 void ReadAudioMixerSection(const Json& section) {

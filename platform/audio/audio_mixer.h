@@ -6,7 +6,11 @@
 // Only exposed parameters can be set or read. Values are kept for the life of the process, as an
 // asset's are: reading the section again (a scene reload) adds parameters it did not have and keeps the
 // current value of those it had. Every SetFloat is recorded (the most recent ones), for tests and run
-// reports. Main thread only.
+// reports.
+//
+// Each exposed parameter is also a mixer group of the audio output: a number given when the parameter
+// is first exposed, unique in the process. Its linear gain (Gain) reaches the installed output whenever
+// the parameter is exposed or set, so a change is heard on the voices already playing. Main thread only.
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -15,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/audio/audio_output.h"
 #include "platform/scene/field_codec.h"
 
 namespace volley {
@@ -43,6 +48,11 @@ class AudioMixer {
     // A parameter's level as a linear gain: 10^(dB / 20), and 0 at -80 dB or below (silence).
     // 1 for a parameter the mixer does not expose.
     float Gain(const std::string& parameter) const;
+    static float GainOfDecibels(float decibels);
+    // The output group of an exposed parameter; NoAudioGroup for one the mixer does not expose.
+    AudioGroup Group(const std::string& parameter) const;
+    // Gives the output the gain of every group of this mixer.
+    void PublishGroupGains(IAudioOutput& output) const;
 
     const std::map<std::string, float>& values() const { return _values; }
     // The latest SetFloat calls that changed something, oldest first (at most HistoryLimit).
@@ -53,6 +63,7 @@ class AudioMixer {
   private:
     std::string _name;
     std::map<std::string, float> _values;
+    std::map<std::string, AudioGroup> _groups;
     std::deque<Change> _history;
     std::size_t _setCount = 0;
 };
@@ -64,6 +75,8 @@ class AudioMixerLibrary {
     // The mixer of that name, made when there is none yet.
     AudioMixer* Add(const std::string& name);
     AudioMixer* Find(std::string_view name) const;
+    // Gives the output the gain of every group of every mixer (an output that was just installed).
+    void PublishGroupGains(IAudioOutput& output) const;
 
   private:
     std::unordered_map<std::string, std::unique_ptr<AudioMixer>> _mixers;

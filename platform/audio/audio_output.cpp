@@ -1,9 +1,29 @@
 #include "platform/audio/audio_output.h"
 
+#include "platform/audio/audio_mixer.h"
+
 namespace volley {
 
-void SilentAudioOutput::PlayOneShot(const AudioClip& /*clip*/, float /*gain*/) {
+VoiceHandle SilentAudioOutput::Play(const AudioClip& /*clip*/, float /*gain*/, AudioGroup /*group*/) {
     ++_played;
+    return VoiceHandle(++_lastVoice);
+}
+
+void SilentAudioOutput::Stop(VoiceHandle voice) {
+    if (voice) {
+        ++_stopped;
+    }
+}
+
+void SilentAudioOutput::SetGroupGain(AudioGroup group, float gain) {
+    if (group != NoAudioGroup) {
+        _groupGains[group] = gain;
+    }
+}
+
+float SilentAudioOutput::GroupGain(AudioGroup group) const {
+    auto it = _groupGains.find(group);
+    return it == _groupGains.end() ? 1.0f : it->second;
 }
 
 namespace AudioOutput {
@@ -20,6 +40,7 @@ IAudioOutput& Current() {
 
 void Install(std::shared_ptr<IAudioOutput> output) {
     Installed() = output ? std::move(output) : std::make_shared<SilentAudioOutput>();
+    AudioMixerLibrary::Instance().PublishGroupGains(*Installed());
 }
 
 }  // namespace AudioOutput

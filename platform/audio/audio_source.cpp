@@ -8,17 +8,20 @@
 
 namespace volley {
 
-void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
+VoiceHandle AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
     if (clip == nullptr) {
         Debug::LogError(Describe() + ": PlayOneShot was called with no clip");
-        return;
+        return {};
     }
     if (!isActiveAndEnabled()) {
-        return;
+        return {};
     }
-    float gain = _mute ? 0.0f : _volume * std::max(0.0f, volumeScale);
+    const float sourceGain = _mute ? 0.0f : _volume * std::max(0.0f, volumeScale);
+    float gain = sourceGain;
+    AudioGroup group = NoAudioGroup;
     if (_mixer != nullptr && !_mixerParameter.empty()) {
         gain *= _mixer->Gain(_mixerParameter);
+        group = _mixer->Group(_mixerParameter);
     }
     const double now = Time::unscaledTime();
     _played.push_back(OneShot{clip, Time::time(), now, gain});
@@ -29,7 +32,11 @@ void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
     ++_playCount;
     std::erase_if(_voicesEndAt, [now](double end) { return end <= now; });
     _voicesEndAt.push_back(now + clip->length());
-    AudioOutput::Current().PlayOneShot(*clip, gain);
+    return AudioOutput::Current().Play(*clip, sourceGain, group);
+}
+
+void AudioSource::Stop(VoiceHandle voice) {
+    AudioOutput::Current().Stop(voice);
 }
 
 void AudioSource::SetVolume(float volume) {

@@ -2,7 +2,9 @@
 // A sound emitter on a scene object. PlayOneShot starts a clip once; one-shots of a source overlap
 // freely (each plays to its end whatever else the source plays). The gain a clip is played at is
 // volume x the call's volume scale x the level of the source's mixer parameter (see AudioMixer::Gain),
-// and 0 when the source is muted. A disabled source, or one on an inactive object, plays nothing.
+// and 0 when the source is muted. The mixer's part is live: the voice is in the parameter's output
+// group, so a later change of the parameter reaches it while it plays. A disabled source, or one on an
+// inactive object, plays nothing. The handle PlayOneShot returns can end the voice early (Stop).
 //
 // Sound runs in real time: a one-shot sounds for its clip's length of unscaled time, whatever the time
 // scale. Every one-shot is recorded (the most recent ones) with the clip, the game time and the gain,
@@ -26,7 +28,7 @@ class AudioSource : public Component {
         const AudioClip* clip = nullptr;
         double time = 0.0;      // scaled game time when it started
         double realTime = 0.0;  // unscaled time when it started
-        float gain = 0.0f;
+        float gain = 0.0f;      // with the mixer's gain at the start
     };
     static constexpr std::size_t HistoryLimit = 1024;
 
@@ -39,8 +41,11 @@ class AudioSource : public Component {
           _mixer(other._mixer),
           _mixerParameter(other._mixerParameter) {}
 
-    // A null clip plays nothing (and is reported as an error, as a missing clip in the scene is).
-    void PlayOneShot(const AudioClip* clip, float volumeScale = 1.0f);
+    // A null clip plays nothing (and is reported as an error, as a missing clip in the scene is); the
+    // handle is empty when nothing was played.
+    VoiceHandle PlayOneShot(const AudioClip* clip, float volumeScale = 1.0f);
+    // Ends a voice this source (or any) started; nothing for an ended voice or an empty handle.
+    void Stop(VoiceHandle voice);
 
     float volume() const { return _volume; }
     // Clamped to 0..1.

@@ -19,13 +19,13 @@
 namespace volley {
 namespace {
 
-class RecordingOutput : public IAudioOutput {
+// Records each voice with the gain it would sound at when it starts: its own times its group's.
+class RecordingOutput : public SilentAudioOutput {
   public:
-    void PlayOneShot(const AudioClip& clip, float gain) override {
-        played.push_back(clip.name() + " " + std::to_string(gain));
-        gains.push_back(gain);
+    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) override {
+        gains.push_back(gain * GroupGain(group));
+        return SilentAudioOutput::Play(clip, gain, group);
     }
-    std::vector<std::string> played;
     std::vector<float> gains;
 };
 
@@ -131,6 +131,41 @@ TEST_F(AudioTest, OneShotsOverlapAndFollowVolumeAndMixer) {
     EXPECT_GT(fx.played().back().time, fx.played().front().time);
 }
 
+TEST_F(AudioTest, MixerParametersAreOutputGroupsThatFollowEveryChange) {
+    Load(SceneText);
+    AudioMixer& mixer = *AudioMixerLibrary::Instance().Find("AudioTest.Mixer");
+    const AudioGroup sfx = mixer.Group("SFXVolume");
+    EXPECT_NE(sfx, NoAudioGroup);
+    EXPECT_NE(sfx, mixer.Group("MusicVolume"));
+    EXPECT_EQ(mixer.Group("Voice"), NoAudioGroup);
+    EXPECT_NEAR(output->GroupGain(mixer.Group("MusicVolume")), 0.1f, 1e-6f) << "the start value";
+
+    // The slider's decibels (-80 + 80 v) as linear gain; -80 dB and below, or no number, is silence.
+    const struct {
+        float decibels;
+        float gain;
+    } cases[] = {{0.0f, 1.0f},   {-20.0f, 0.1f}, {-40.0f, 0.01f}, {-60.0f, 0.001f},
+                 {-80.0f, 0.0f}, {-95.0f, 0.0f}, {6.0f, 1.9953f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decibels);
+        EXPECT_NEAR(AudioMixer::GainOfDecibels(c.decibels), c.gain, 1e-4f);
+        mixer.SetFloat("SFXVolume", c.decibels);
+        EXPECT_NEAR(output->GroupGain(sfx), c.gain, 1e-4f) << "reaches the output at once";
+    }
+
+    // A voice is played at the source's own gain in the group; a newly installed output hears every group.
+    mixer.SetFloat("SFXVolume", -20.0f);
+    const VoiceHandle voice = Source("/Fx").PlayOneShot(AudioClipLibrary::Instance().Find("AudioTest.Hit"));
+    EXPECT_TRUE(voice);
+    EXPECT_NEAR(output->gains.back(), 0.05f, 1e-6f);
+    Source("/Fx").Stop(voice);
+    EXPECT_EQ(output->stopped(), 1u);
+    auto fresh = std::make_shared<RecordingOutput>();
+    AudioOutput::Install(fresh);
+    EXPECT_NEAR(fresh->GroupGain(sfx), 0.1f, 1e-6f);
+    mixer.SetFloat("SFXVolume", 0.0f);
+}
+
 TEST_F(AudioTest, InactiveSourcesAndMissingClipsPlayNothing) {
     Load(SceneText);
     const AudioClip* hit = AudioClipLibrary::Instance().Find("AudioTest.Hit");
@@ -150,6 +185,8 @@ TEST_F(AudioTest, BadAssetsAreLoadErrors) {
         R"({"assets": {"clips": {"X": {"length": "long"}}}, "objects": []})",
         R"({"assets": {"clips": {"X": {}}}, "objects": []})",
         R"({"assets": {"clips": {"X": {"length": 1, "loop": true}}}, "objects": []})",
+        R"({"assets": {"clips": {"X": {"length": 1, "synth": "whistle"}}}, "objects": []})",
+        R"({"assets": {"clips": {"X": {"length": 1, "synth": 3}}}, "objects": []})",
         R"({"assets": {"clips": ["X"]}, "objects": []})",
         R"({"assets": {"mixers": {"M": {"SFXVolume": "loud"}}}, "objects": []})",
         R"({"assets": {"mixers": {"M": 3}}, "objects": []})",

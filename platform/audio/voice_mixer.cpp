@@ -1,0 +1,174 @@
+#include "platform/audio/voice_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace volley {
+namespace {
+
+float SafeGain(float gain) {
+    return gain > 0.0f ? std::min(gain, VoiceMixer::MaxGain) : 0.0f;  // NaN counts as 0
+}
+
+std::size_t FramesOf(float seconds, int sampleRate) {
+    return std::max<std::size_t>(1, static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)));
+}
+
+}  // namespace
+
+VoiceMixer::VoiceMixer(int sampleRate, int channels)
+    : _sampleRate(std::max(sampleRate, 1)),
+      _channels(std::max(channels, 1)),
+      _fadeFrames(FramesOf(FadeSeconds, _sampleRate)),
+      _glideFrames(FramesOf(GainGlideSeconds, _sampleRate)),
+      _limiter(_sampleRate) {}
+
+void VoiceMixer::Start(std::uint32_t id, const std::vector<float>* samples, float gain, AudioGroup group) {
+    if (samples == nullptr || samples->empty()) {
+        return;
+    }
+    const VoiceStart start{id, samples, SafeGain(gain), GroupIndex(group)};
+    Voice* oldest = nullptr;
+    for (Voice& voice : _voices) {
+        if (voice.playing.samples == nullptr) {
+            Begin(voice, start);
+            return;
+        }
+        // A voice that is fading out anyway is the last one to take over.
+        if (oldest == nullptr || (oldest->stopping && !voice.stopping) ||
+            (oldest->stopping == voice.stopping && voice.order < oldest->order)) {
+            oldest = &voice;
+        }
+    }
+    if (!oldest->stopping) {
+        oldest->stopping = true;
+        oldest->stopLeft = _fadeFrames;
+    }
+    oldest->waiting = start;
+}
+
+void VoiceMixer::Stop(std::uint32_t id) {
+    if (id == 0) {
+        return;
+    }
+    for (Voice& voice : _voices) {
+        if (voice.waiting.id == id) {
+            voice.waiting = {};
+            return;
+        }
+        if (voice.playing.samples != nullptr && voice.playing.id == id) {
+            if (!voice.stopping) {
+                voice.stopping = true;
+                voice.stopLeft = _fadeFrames;
+            }
+            return;
+        }
+    }
+}
+
+void VoiceMixer::SetGroupGain(AudioGroup group, float gain) {
+    const int index = GroupIndex(group);
+    if (index == 0) {
+        return;
+    }
+    Group& g = _groups[static_cast<std::size_t>(index)];
+    g.target = SafeGain(gain);
+    const bool sounding = std::any_of(_voices.begin(), _voices.end(), [index](const Voice& v) {
+        return v.playing.samples != nullptr && v.playing.group == index;
+    });
+    if (!sounding) {
+        g.current = g.target;
+    }
+    g.step = std::fabs(g.target - g.current) / static_cast<float>(_glideFrames);
+}
+
+int VoiceMixer::activeVoices() const {
+    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(),
+                                          [](const Voice& v) { return v.playing.samples != nullptr; }));
+}
+
+void VoiceMixer::Begin(Voice& voice, const VoiceStart& start) {
+    voice.playing = start;
+    voice.position = 0;
+    voice.edgeFrames = std::min(_fadeFrames, start.samples->size() / 2);
+    voice.stopping = false;
+    voice.stopLeft = 0;
+    voice.order = ++_started;
+    voice.waiting = {};
+}
+
+void VoiceMixer::Finish(Voice& voice) {
+    if (voice.waiting.samples != nullptr) {
+        Begin(voice, VoiceStart(voice.waiting));
+    } else {
+        voice = Voice{};
+    }
+}
+
+void VoiceMixer::Mix(float* out, std::size_t frames) {
+    const auto channels = static_cast<std::size_t>(_channels);
+    std::fill(out, out + frames * channels, 0.0f);
+    std::array<float, MaxGroups> from{};
+    std::array<float, MaxGroups> to{};
+    from[0] = to[0] = 1.0f;
+    for (std::size_t done = 0; done < frames; done += BlockFrames) {
+        const std::size_t n = std::min(BlockFrames, frames - done);
+        for (std::size_t g = 1; g < _groups.size(); ++g) {
+            Group& group = _groups[g];
+            from[g] = group.current;
+            const float move = group.step * static_cast<float>(n);
+            group.current = group.current < group.target ? std::min(group.target, group.current + move)
+                                                         : std::max(group.target, group.current - move);
+            to[g] = group.current;
+        }
+        for (Voice& voice : _voices) {
+            if (voice.playing.samples != nullptr) {
+                MixVoice(voice, out + done * channels, n, from, to);
+            }
+        }
+    }
+    _limiter.Process(out, frames, _channels);
+}
+
+void VoiceMixer::MixVoice(Voice& voice, float* out, std::size_t frames,
+                          const std::array<float, MaxGroups>& from, const std::array<float, MaxGroups>& to) {
+    const auto channels = static_cast<std::size_t>(_channels);
+    const float fade = static_cast<float>(_fadeFrames);
+    std::size_t f = 0;
+    // A voice that ends here may hand over to the clip waiting for it, which goes on in the same frames.
+    while (f < frames && voice.playing.samples != nullptr) {
+        const std::vector<float>& samples = *voice.playing.samples;
+        const std::size_t length = samples.size();
+        const std::size_t edge = voice.edgeFrames;
+        const auto group = static_cast<std::size_t>(voice.playing.group);
+        const float startGain = voice.playing.gain * from[group];
+        const float gainStep = voice.playing.gain * (to[group] - from[group]) / static_cast<float>(frames);
+        for (; f < frames; ++f) {
+            if (voice.position >= length || (voice.stopping && voice.stopLeft == 0)) {
+                Finish(voice);
+                break;
+            }
+            float envelope = 1.0f;
+            if (voice.position < edge) {
+                envelope = static_cast<float>(voice.position) / static_cast<float>(edge);
+            }
+            const std::size_t toEnd = length - 1 - voice.position;
+            if (toEnd < edge) {
+                envelope = std::min(envelope, static_cast<float>(toEnd) / static_cast<float>(edge));
+            }
+            if (voice.stopping) {
+                envelope *= static_cast<float>(voice.stopLeft) / fade;
+                --voice.stopLeft;
+            }
+            const float x =
+                samples[voice.position] * envelope * (startGain + gainStep * static_cast<float>(f));
+            ++voice.position;
+            float* frame = out + f * channels;
+            for (std::size_t c = 0; c < channels; ++c) {
+                frame[c] += x;
+            }
+        }
+    }
+}
+
+}  // namespace volley

@@ -1,0 +1,86 @@
+// The synthesiser's sounds: the declared length, the same samples every time, silent edges, a level that
+// leaves room, and the character each is asked for.
+#include "platform/audio/clip_synth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace volley {
+namespace {
+
+// Sign changes per second: high for a bright sound, low for a deep one.
+double CrossingsPerSecond(const std::vector<float>& samples, std::size_t from, std::size_t to, int rate) {
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        crossings += (samples[i - 1] < 0.0f) != (samples[i] < 0.0f) ? 1 : 0;
+    }
+    return crossings * static_cast<double>(rate) / static_cast<double>(to - from);
+}
+
+float Peak(const std::vector<float>& samples) {
+    float peak = 0.0f;
+    for (float x : samples) {
+        peak = std::max(peak, std::fabs(x));
+    }
+    return peak;
+}
+
+TEST(ClipSynthTest, EverySoundHasTheDeclaredLengthRepeatsExactlyAndStartsAndEndsSilent) {
+    const char* names[] = {"tick", "crunch", "chime", "boom"};
+    const struct {
+        float seconds;
+        int rate;
+    } cases[] = {{0.12f, 48000}, {0.5f, 44100}, {0.8f, 22050}, {0.0105f, 48000}};
+    for (const char* name : names) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.seconds) + " s at " +
+                         std::to_string(c.rate));
+            const SynthSound sound = *FindSynthSound(name);
+            const std::vector<float> clip = SynthesizeClip(sound, c.seconds, c.rate);
+            ASSERT_EQ(clip.size(), static_cast<std::size_t>(std::lround(c.seconds * c.rate)));
+            EXPECT_EQ(clip, SynthesizeClip(sound, c.seconds, c.rate));
+            EXPECT_NEAR(clip.front(), 0.0f, 1e-6f);
+            EXPECT_NEAR(clip.back(), 0.0f, 1e-6f);
+            EXPECT_GT(Peak(clip), 0.05f) << "audible";
+            EXPECT_LT(Peak(clip), 0.8f) << "room for a few at once";
+        }
+    }
+}
+
+TEST(ClipSynthTest, SoundsHaveTheirCharacter) {
+    constexpr int Rate = 48000;
+    const std::vector<float> tick = SynthesizeClip(SynthSound::Tick, 0.12f, Rate);
+    const std::vector<float> boom = SynthesizeClip(SynthSound::Boom, 0.8f, Rate);
+    const std::vector<float> chime = SynthesizeClip(SynthSound::Chime, 0.25f, Rate);
+    EXPECT_GT(CrossingsPerSecond(tick, 0, tick.size() / 2, Rate), 4000.0) << "a tick is bright";
+    EXPECT_LT(CrossingsPerSecond(boom, 0, boom.size(), Rate), 400.0) << "a boom is low";
+    EXPECT_GT(CrossingsPerSecond(chime, chime.size() / 2, chime.size(), Rate),
+              1.3 * CrossingsPerSecond(chime, 0, chime.size() / 4, Rate))
+        << "a chime rises";
+    // A short sound dies away early: most of a tick's energy is in its first third.
+    double early = 0.0;
+    double total = 0.0;
+    for (std::size_t i = 0; i < tick.size(); ++i) {
+        total += tick[i] * tick[i];
+        early += i < tick.size() / 3 ? tick[i] * tick[i] : 0.0;
+    }
+    EXPECT_GT(early / total, 0.8);
+}
+
+TEST(ClipSynthTest, LengthsAndNames) {
+    EXPECT_EQ(ClipFrames(0.0f, 48000), 0u);
+    EXPECT_EQ(ClipFrames(-1.0f, 48000), 0u);
+    EXPECT_EQ(ClipFrames(std::nanf(""), 48000), 0u);
+    EXPECT_EQ(ClipFrames(1e30f, 1000), static_cast<std::size_t>(MaxClipSeconds * 1000));
+    EXPECT_TRUE(SynthesizeClip(SynthSound::Boom, 0.0f, 48000).empty());
+    EXPECT_FALSE(FindSynthSound("Tick").has_value()) << "names are exact";
+    EXPECT_FALSE(FindSynthSound("").has_value());
+    EXPECT_EQ(SynthSoundNames(), "\"tick\", \"crunch\", \"chime\", \"boom\"");
+}
+
+}  // namespace
+}  // namespace volley
