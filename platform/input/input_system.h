@@ -76,7 +76,6 @@ class InputSystem : public SceneService {
     std::vector<InputEvent> _polled;
     bool _simulateMouse = true;
     int _mouseFinger = -1;  // the finger that drives mouse button 0, or -1
-    InputSystem* _previous = nullptr;
 };
 
 // The current frame's input of the scene being played, for game code. Without an input system there
