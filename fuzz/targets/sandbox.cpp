@@ -1,0 +1,85 @@
+#include "fuzz/targets/sandbox.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/autoplayer.h"
+#include "app/game_setup.h"
+#include "fuzz/targets/contract.h"
+#include "game/fx/fx_stats.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/preferences.h"
+
+namespace volley::fuzz {
+
+Sandbox& Sandbox::Get() {
+    static Sandbox sandbox;
+    return sandbox;
+}
+
+Sandbox::Sandbox() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/volley-fuzz-XXXXXX";
+    FuzzRequire(mkdtemp(pattern.data()) != nullptr, "cannot make the sandbox folder " + pattern);
+    _root = pattern;
+    setenv("HOME", (_root / "home").c_str(), 1);
+    setenv("XDG_DATA_HOME", (_root / "home/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (_root / "home/config").c_str(), 1);
+    EngineLog::SilenceConsole();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Get()._root, ignored);
+    });
+    Clear();
+}
+
+void Sandbox::Clear() {
+    std::error_code ignored;
+    for (const std::filesystem::path& folder : {data(), config(), work(), _root / "home"}) {
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder);
+    }
+    Application::SetPersistentDataPath(data().string());
+    Application::SetConfigPath(config().string());
+    PlayerPrefs::Reload();
+}
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    FuzzRequire(static_cast<bool>(file), "cannot write " + path.string());
+}
+
+void PlayGame(const std::string& scenePath, int frames, double frameTime) {
+    SeedAllRandomSources(1);
+    FxStats::Reset();
+    ScriptedInput input;
+    Autoplayer player(1);
+    std::unique_ptr<Engine> engine = CreateHeadlessEngine(scenePath, &input);
+    engine->Start();
+    for (int frame = 0; frame < frames; ++frame) {
+        player.BeforeFrame(*engine, input);
+        engine->Step(frameTime);
+    }
+    engine->Quit();
+}
+
+void PlayShippedGame(int frames, double frameTime) {
+    PlayGame(VOLLEY_DEFAULT_SCENE, frames, frameTime);
+}
+
+}  // namespace volley::fuzz
