@@ -60,12 +60,15 @@ TEST(FxSoundTest, ABurstOfHitsIsHeardAsTheCappedHitSoundsAtTheEffectsVolume) {
         for (int i = 0; i < 5; ++i) {
             cube->TakeDamage(1);
         }
-        recording.WaitFor(before + hit.size() + 4 * callback);
+        // On a loaded machine the device thread may render buffers while the hits are queued, so the
+        // latency is counted from when the last hit was queued.
+        const std::uint64_t queued = recording.output->framesRendered();
+        recording.WaitFor(queued + hit.size() + 4 * callback);
         AudioOutput::Install(nullptr);
         const std::vector<float> recorded = recording.Recorded();
 
         const long start = test_support::DiskAudioRecording::FindClip(recorded, hit, 2 * 0.1f, before,
-                                                                      before + 2 * callback, 200);
+                                                                      queued + 2 * callback, 200);
         ASSERT_GE(start, 0) << "two hit sounds (the cap) at -20 dB, within a buffer of the hits";
         for (std::size_t i = static_cast<std::size_t>(start) + hit.size(); i < recorded.size(); ++i) {
             ASSERT_EQ(recorded[i], 0.0f) << "nothing after them, frame " << i;
