@@ -1,6 +1,6 @@
 // The device callback's work: mixing 64 voices of the game's clips into one device buffer (512 frames
 // at 48 kHz, 10.7 ms of sound). "periodShare" is the time a buffer takes over the buffer's own length;
-// the device needs it well below 1 (the goal is 0.1).
+// the device needs it well below 1 (the goal is 0.1). Also the cost of making the game's clips.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -40,6 +40,17 @@ void MixVoices(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(MixVoices)->Arg(1)->Arg(16)->Arg(64)->Arg(128);
+
+// Making the game's four clips at 48 kHz, as the output does the first time each plays (or at preload).
+void SynthesizeGameClips(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SynthesizeClip(SynthSound::Tick, 0.12f, Rate).data());
+        benchmark::DoNotOptimize(SynthesizeClip(SynthSound::Crunch, 0.5f, Rate).data());
+        benchmark::DoNotOptimize(SynthesizeClip(SynthSound::Chime, 0.25f, Rate).data());
+        benchmark::DoNotOptimize(SynthesizeClip(SynthSound::Boom, 0.8f, Rate).data());
+    }
+}
+BENCHMARK(SynthesizeGameClips)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace volley

@@ -28,23 +28,27 @@ void VoiceMixer::Start(std::uint32_t id, const std::vector<float>* samples, floa
         return;
     }
     const VoiceStart start{id, samples, SafeGain(gain), GroupIndex(group)};
-    Voice* oldest = nullptr;
+    // Which busy voice to take: one that is fading out with nothing waiting ends anyway, so nothing is cut;
+    // else the one that started first; a voice that already has a start waiting is the last resort.
+    auto rank = [](const Voice& voice) {
+        return voice.stopping ? (voice.waiting.samples == nullptr ? 0 : 2) : 1;
+    };
+    Voice* taken = nullptr;
     for (Voice& voice : _voices) {
         if (voice.playing.samples == nullptr) {
             Begin(voice, start);
             return;
         }
-        // A voice that is fading out anyway is the last one to take over.
-        if (oldest == nullptr || (oldest->stopping && !voice.stopping) ||
-            (oldest->stopping == voice.stopping && voice.order < oldest->order)) {
-            oldest = &voice;
+        if (taken == nullptr || rank(voice) < rank(*taken) ||
+            (rank(voice) == rank(*taken) && voice.order < taken->order)) {
+            taken = &voice;
         }
     }
-    if (!oldest->stopping) {
-        oldest->stopping = true;
-        oldest->stopLeft = _fadeFrames;
+    if (!taken->stopping) {
+        taken->stopping = true;
+        taken->stopLeft = _fadeFrames;
     }
-    oldest->waiting = start;
+    taken->waiting = start;
 }
 
 void VoiceMixer::Stop(std::uint32_t id) {

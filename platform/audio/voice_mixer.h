@@ -8,9 +8,10 @@
 // out over its last (a clip shorter than two fades splits itself in halves), a stopped voice fades out
 // over FadeSeconds from where it is, and a group gain change glides over GainGlideSeconds.
 //
-// Voices: at most MaxVoices at once. A start when every voice is busy takes over the voice that started
-// first: that one fades out (FadeSeconds) and the new clip starts in its place when the fade ends.
-// Starting another clip on a voice that is already being taken over replaces the waiting one.
+// Voices: at most MaxVoices at once. A start when every voice is busy takes over a voice that is fading
+// out already, else the voice that started first, which then fades out (FadeSeconds); the new clip
+// starts in its place when the fade ends. Only when every voice has a start waiting does a new start
+// replace a waiting one (of the voice that started first).
 //
 // Groups: a voice sounds at its own gain times its group's gain, read as it plays. Groups are numbered
 // from 1 below MaxGroups; group 0, and any number out of that range, has gain 1. A group with no voice

@@ -30,6 +30,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::filesystem::path
     // The callback does not run before the device is unpaused, so the mix is in place before it is read.
     output->_mix =
         std::make_unique<MixingAudioOutput>(obtained.freq, obtained.channels, dataFolder, &LoadWavMono);
+    output->_mix->Preload();
     SDL_PauseAudioDevice(output->_device, 0);
     return output;
 }

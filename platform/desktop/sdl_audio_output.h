@@ -45,6 +45,9 @@ class SdlAudioOutput : public IAudioOutput {
     void Stop(VoiceHandle voice) override;
     void SetGroupGain(AudioGroup group, float gain) override;
 
+    // Makes the samples of every clip in the clip library (Open does it for those known then); call it
+    // once the scene is loaded, so that no clip is made during play (a few milliseconds each).
+    void Preload() { _mix->Preload(); }
     MixingAudioOutput& mix() { return *_mix; }
     int sampleRate() const { return _mix->sampleRate(); }
     int channels() const { return _mix->channels(); }

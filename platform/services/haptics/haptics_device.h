@@ -9,7 +9,8 @@ class IHapticsDevice {
   public:
     virtual ~IHapticsDevice() = default;
 
-    // Whether requests reach a vibrator at all (an Android device).
+    // Whether requests reach a vibrator at all (an Android device, or a desktop with a controller that
+    // can rumble).
     virtual bool IsMobile() const = 0;
     // The operating system's API level, read afresh at each call; 0 when not Android.
     virtual int ApiLevel() const = 0;

@@ -1,6 +1,6 @@
 // The effects director heard through the desktop's audio output (SDL's disk driver): a burst of block
 // hits leaves the hit clip's samples at the sound-effect volume, as many times as the hit-sound cap lets
-// through, within a device buffer of the hits.
+// through, within a device buffer of the hits, whether or not a device buffer falls between them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_output.h"
+#include "platform/audio/voice_mixer.h"
 #include "settings/settings.h"
 #include "support/disk_audio_recording.h"
 #include "support/temp_data_folders.h"
@@ -55,23 +56,42 @@ TEST(FxSoundTest, ABurstOfHitsIsHeardAsTheCappedHitSoundsAtTheEffectsVolume) {
 
         auto* cube = board.Place<Cube>(ItemType::Cube, {2.0f, 0.0f, 5.0f}, 100);
         const std::uint64_t callback = recording.callback();
+        const int rate = recording.output->sampleRate();
         recording.WaitFor(3 * callback);
         const std::uint64_t before = recording.output->framesRendered();
         for (int i = 0; i < 5; ++i) {
             cube->TakeDamage(1);
         }
-        // On a loaded machine the device thread may render buffers while the hits are queued, so the
-        // latency is counted from when the last hit was queued.
-        const std::uint64_t queued = recording.output->framesRendered();
-        recording.WaitFor(queued + hit.size() + 4 * callback);
+        // The Render under way when the hits were queued may have begun before them; the next one takes
+        // what it finds. A busy machine may put a Render between two hits, so each is looked for alone.
+        const std::uint64_t latest = recording.output->framesRendered() + callback;
+        recording.WaitFor(latest + hit.size() + 3 * callback);
         AudioOutput::Install(nullptr);
-        const std::vector<float> recorded = recording.Recorded();
+        std::vector<float> recorded = recording.Recorded();
 
-        const long start = test_support::DiskAudioRecording::FindClip(recorded, hit, 2 * 0.1f, before,
-                                                                      queued + 2 * callback, 200);
-        ASSERT_GE(start, 0) << "two hit sounds (the cap) at -20 dB, within a buffer of the hits";
-        for (std::size_t i = static_cast<std::size_t>(start) + hit.size(); i < recorded.size(); ++i) {
-            ASSERT_EQ(recorded[i], 0.0f) << "nothing after them, frame " << i;
+        // One hit as the mixer plays it alone at -20 dB (the slider at 3/4), fades included.
+        std::vector<float> one(hit.size());
+        VoiceMixer alone(rate, 1);
+        alone.Start(1, &hit, 0.1f, NoAudioGroup);
+        alone.Mix(one.data(), one.size());
+
+        std::size_t first = before;
+        while (first < recorded.size() && recorded[first] == 0.0f) {
+            ++first;
+        }
+        ASSERT_LE(first, latest + 1) << "a sound within a buffer of the hits";
+        const std::size_t start = first - 1;  // a voice fades in from an exact 0
+        ASSERT_LE(start + one.size(), recorded.size());
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            recorded[start + i] -= one[i];
+        }
+        const long second = test_support::DiskAudioRecording::FindClip(recorded, one, 1.0f, start, latest, 0);
+        ASSERT_GE(second, 0) << "a second hit sound, within a buffer of the hits";
+        for (std::size_t i = 0; i < recorded.size(); ++i) {
+            const auto from = static_cast<std::size_t>(second);
+            if (i < from || i >= from + one.size()) {
+                ASSERT_NEAR(recorded[i], 0.0f, 1e-6f) << "nothing but the two hits (the cap), frame " << i;
+            }
         }
     }
 }

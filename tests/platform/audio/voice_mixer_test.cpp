@@ -106,7 +106,7 @@ TEST(VoiceMixerTest, StopFadesTheVoiceOutAndIgnoresVoicesItDoesNotKnow) {
     EXPECT_EQ(mixer.activeVoices(), 0);
 }
 
-TEST(VoiceMixerTest, StartWhenEveryVoiceIsBusyTakesOverTheOldestAfterItsFade) {
+TEST(VoiceMixerTest, StartWhenEveryVoiceIsBusyTakesAFadingVoiceElseTheOldestAfterItsFade) {
     VoiceMixer mixer(Rate, Channels);
     const std::vector<float> quiet(Rate, 0.001f);
     const std::vector<float> loud(Rate, 0.3f);
@@ -115,12 +115,22 @@ TEST(VoiceMixerTest, StartWhenEveryVoiceIsBusyTakesOverTheOldestAfterItsFade) {
         mixer.Start(id, &quiet, 1.0f, NoAudioGroup);
     }
     MixFrames(mixer, 300);
-    const std::vector<float> newest(Rate, -0.2f);
-    mixer.Start(1000, &newest, 1.0f, NoAudioGroup);
-    const std::vector<float> out = MixFrames(mixer, 600);
+    const std::size_t settled = 2 * mixer.fadeFrames() + 10;
+
+    // A voice that is stopping ends anyway: the new clip waits for it, and the oldest plays on.
+    mixer.Stop(60);
+    const std::vector<float> first(Rate, -0.2f);
+    mixer.Start(1000, &first, 1.0f, NoAudioGroup);
+    std::vector<float> out = MixFrames(mixer, settled);
+    const float quietOnes = 0.001f * (VoiceMixer::MaxVoices - 2);
+    EXPECT_NEAR(out.back(), 0.3f + quietOnes - 0.2f, 1e-4f);
+
+    // With none fading, the oldest fades out and the new clip takes its place.
+    const std::vector<float> second(Rate, -0.1f);
+    mixer.Start(1001, &second, 1.0f, NoAudioGroup);
+    out = MixFrames(mixer, settled);
     EXPECT_EQ(mixer.activeVoices(), VoiceMixer::MaxVoices);
-    const float others = 0.001f * (VoiceMixer::MaxVoices - 1);
-    EXPECT_NEAR(out[mixer.fadeFrames() + 300], others - 0.2f, 1e-4f) << "the new clip in the old one's place";
+    EXPECT_NEAR(out.back(), quietOnes - 0.2f - 0.1f, 1e-4f);
     EXPECT_LE(LargestStep(out), 0.3f / static_cast<float>(mixer.fadeFrames()) * 1.05f)
         << "no click at the swap";
 

@@ -53,11 +53,13 @@ TEST_F(SdlAudioOutputTest, AHitIsWrittenAtTheEffectsVolumeWithinACallbackOfItsPl
     WaitFor(3 * callback);  // running
     const std::uint64_t before = output->framesRendered();
     EXPECT_TRUE(output->Play(hit, 0.8f, group));
-    WaitFor(before + samples.size() + 4 * callback);
+    // The Render under way when the play was queued may have begun before it; the next one takes it.
+    const std::uint64_t latest = output->framesRendered() + callback;
+    WaitFor(latest + samples.size() + 3 * callback);
     const std::vector<float> recorded = Recorded();
 
     const std::size_t fade = static_cast<std::size_t>(VoiceMixer::FadeSeconds * 48000) + 1;
-    const long start = FindClip(recorded, samples, 0.8f * 0.1f, before, before + 2 * callback, fade);
+    const long start = FindClip(recorded, samples, 0.8f * 0.1f, before, latest, fade);
     ASSERT_GE(start, 0)
         << "the hit at 0.8 x -20 dB, starting within a callback of the frames already rendered";
     for (std::size_t i = 0; i < recorded.size(); ++i) {
@@ -76,14 +78,15 @@ TEST_F(SdlAudioOutputTest, AVolumeChangeReachesTheVoiceThatIsPlaying) {
     WaitFor(2 * callback);
     const std::uint64_t before = output->framesRendered();
     output->Play(boom, 1.0f, group);
-    WaitFor(before + samples.size() / 4);
+    const std::uint64_t latest = output->framesRendered() + callback;
+    WaitFor(latest + samples.size() / 4);
     output->SetGroupGain(group, 0.01f);
     const std::uint64_t changed = output->framesRendered();
-    WaitFor(before + samples.size() + 3 * callback);
+    WaitFor(latest + samples.size() + 3 * callback);
     const std::vector<float> recorded = Recorded();
 
     const long start = FindClip(recorded, std::vector<float>(samples.begin(), samples.begin() + 2000), 1.0f,
-                                before, before + 2 * callback, 200);
+                                before, latest, 200);
     ASSERT_GE(start, 0);
     // From a callback after the change (and its glide) on, the same voice sounds at the new gain.
     const std::size_t settled = changed + 2 * callback + 1000 - static_cast<std::size_t>(start);
