@@ -78,8 +78,13 @@ std::optional<float> ReadFloat(const nlohmann::json& value) {
 
 std::optional<Value> ReadValue(const std::string& section, const nlohmann::json& value) {
     if (section == "ints") {
-        if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
-            value.get<std::int64_t>() <= INT32_MAX) {
+        // Read as unsigned first: 2^64 - 1 read as a signed number would be -1.
+        if (value.is_number_unsigned()) {
+            if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)) {
+                return static_cast<int>(value.get<std::uint64_t>());
+            }
+        } else if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+                   value.get<std::int64_t>() <= INT32_MAX) {
             return static_cast<int>(value.get<std::int64_t>());
         }
     } else if (section == "floats") {
