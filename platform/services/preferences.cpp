@@ -101,6 +101,20 @@ std::string_view KindOfSection(const std::string& section) {
     return section == "ints" ? "a whole number (32 bits)" : section == "floats" ? "a number" : "a text";
 }
 
+// A value for a warning: a list or an object by its kind only, so that a huge or deeply nested one makes
+// neither a huge message nor a deep recursion.
+std::string DescribeValue(const nlohmann::json& value) {
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    constexpr std::size_t Longest = 40;
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.size() > Longest ? text.substr(0, Longest) + "..." : text;
+}
+
 // The values of the file. Throws std::runtime_error when the text is not a preference file at all; a
 // section or a value it cannot use counts as absent, with a warning that names it, and the rest is kept.
 std::map<std::string, Value> Parse(const std::string& text, const std::string& fileName) {
@@ -123,8 +137,7 @@ std::map<std::string, Value> Parse(const std::string& text, const std::string& f
                 values[key] = std::move(*read);
             } else {
                 Debug::LogWarning("The preference \"" + key + "\" in " + fileName + " holds " +
-                                  value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                                  " where " + std::string(KindOfSection(section)) +
+                                  DescribeValue(value) + " where " + std::string(KindOfSection(section)) +
                                   " belongs; it is read as absent.");
             }
         }
