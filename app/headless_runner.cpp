@@ -183,7 +183,13 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
             const InputCommand& click = *clicks[nextClick++];
             const UiDriver::Result result = UiDriver::Click(engine->scene(), click.name);
             if (!result.ok) {
-                err << "volley: line " << click.line << " of the input script: " << result.message << "\n";
+                // A click that a player could not make: the script does not describe a game that can be
+                // played.
+                err << "volley: " << *options.inputScript << ":" << click.line << ": cannot click "
+                    << click.name << ": " << result.message << "\n";
+                stats.Detach();
+                engine->Quit();
+                return 2;
             }
         }
         if (options.autoplay) {

@@ -2,7 +2,8 @@
 // A script of timed input for headless runs, one event a line:
 //     TIME down|move|up screen X Y     a pointer event at screen pixels (y from the bottom)
 //     TIME down|move|up world X Z      the same at a point of the field (height 0) seen through the camera
-//     TIME click NAME                  a click on the user-interface control of that object name
+//     TIME click NAME                  a tap at the centre of the user-interface control of that object
+//                                      name; a control that the tap would not reach is an error of the run
 // TIME is real seconds since the start. Blank lines and lines starting with '#' are ignored.
 #include <optional>
 #include <stdexcept>

@@ -4,11 +4,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <utility>
 
+#include "diagnostics/file_appender.h"
 #include "diagnostics/log_format.h"
+#include "diagnostics/manual_reset_event.h"
+#include "diagnostics/mpsc_queue.h"
 
 namespace volley {
 namespace {
@@ -17,6 +21,9 @@ constexpr auto RetryDelay = std::chrono::milliseconds(5);
 constexpr auto IdleWait = std::chrono::milliseconds(500);
 // How long Dispose goes on writing what is queued: enough for a normal quit, short enough for a stuck disk.
 constexpr auto DrainAtDisposal = std::chrono::milliseconds(200);
+// Beyond the drain, how long Dispose waits for the thread to end before letting it go: an append that
+// is under way when the drain's time is up finishes in far less.
+constexpr auto StopGrace = std::chrono::milliseconds(100);
 // How much nicer than its creator the writer thread runs (Linux gives every thread its own nice value).
 [[maybe_unused]] constexpr int WriterNiceIncrement = 5;
 
@@ -35,65 +42,89 @@ void LowerCurrentThreadPriority() {
 
 }  // namespace
 
+struct FileWriter::State {
+    explicit State(std::string path) : filePath(std::move(path)) {}
+
+    const std::string filePath;
+    MpscQueue<LogMessage> messages;
+    std::atomic<bool> disposing{false};
+    // When the drain at disposal gives up; written before `disposing` is set.
+    std::atomic<Clock::rep> drainUntil{0};
+    ManualResetEvent mre{true};
+    // Set by the writer thread as it ends.
+    ManualResetEvent finished{false};
+    // Writer thread only.
+    std::unique_ptr<FileAppender> appender;
+};
+
 FileWriter::FileWriter(std::string folder)
     : _folder(std::move(folder)),
       _filePath(_folder + "/" + FormatLogFileDate(DateTime::UtcNow()) + ".log"),
-      _workingThread([this] { StoreMessages(); }) {}
+      _state(std::make_shared<State>(_filePath)),
+      _workingThread([state = _state] {
+          StoreMessages(*state);
+          state->finished.Set();
+      }) {}
 
 FileWriter::~FileWriter() {
     Dispose();
 }
 
 void FileWriter::Write(LogMessage message) {
-    if (_disposing.load(std::memory_order_relaxed)) {
+    if (_state->disposing.load(std::memory_order_relaxed)) {
         return;
     }
-    _messages.Push(std::move(message));
-    _mre.Set();
+    _state->messages.Push(std::move(message));
+    _state->mre.Set();
 }
 
 void FileWriter::Dispose() {
-    if (!_disposing.load()) {
-        _drainUntil.store((Clock::now() + DrainAtDisposal).time_since_epoch().count());
-        _disposing.store(true);
+    if (!_state->disposing.load()) {
+        _state->drainUntil.store((Clock::now() + DrainAtDisposal).time_since_epoch().count());
+        _state->disposing.store(true);
     }
     // Wakes the writer from its idle wait; it then writes what is queued, within the time left, and ends.
-    _mre.Set();
-    if (_workingThread.joinable()) {
+    _state->mre.Set();
+    if (!_workingThread.joinable()) {
+        return;
+    }
+    if (_state->finished.WaitFor(DrainAtDisposal + StopGrace)) {
         _workingThread.join();
+    } else {
+        _workingThread.detach();
     }
 }
 
-void FileWriter::StoreMessages() {
+void FileWriter::StoreMessages(State& state) {
     LowerCurrentThreadPriority();
-    while (!_disposing.load()) {
-        const bool emptied = DrainMessages(std::nullopt);
-        _mre.Reset();
+    while (!state.disposing.load()) {
+        const bool emptied = DrainMessages(state, std::nullopt);
+        state.mre.Reset();
         // Checked after the reset, so that neither a disposal nor a message that came between the drain and
         // the reset waits for the timeout.
-        if (!_disposing.load() && (!emptied || _messages.Front() == nullptr)) {
-            _mre.WaitFor(IdleWait);
+        if (!state.disposing.load() && (!emptied || state.messages.Front() == nullptr)) {
+            state.mre.WaitFor(IdleWait);
         }
     }
-    const Clock::time_point until{Clock::duration(_drainUntil.load())};
-    while (!DrainMessages(until) && Clock::now() < until) {
+    const Clock::time_point until{Clock::duration(state.drainUntil.load())};
+    while (!DrainMessages(state, until) && Clock::now() < until) {
         std::this_thread::sleep_for(RetryDelay);
     }
 }
 
-bool FileWriter::DrainMessages(std::optional<Clock::time_point> until) {
-    const auto goOn = [this, until] { return until ? Clock::now() < *until : !_disposing.load(); };
+bool FileWriter::DrainMessages(State& state, std::optional<Clock::time_point> until) {
+    const auto goOn = [&state, until] { return until ? Clock::now() < *until : !state.disposing.load(); };
     try {
         while (goOn()) {
-            LogMessage* message = _messages.Front();
+            LogMessage* message = state.messages.Front();
             if (message == nullptr) {
                 return true;
             }
-            if (!_appender || _appender->FileName() != _filePath) {
-                _appender = std::make_unique<FileAppender>(_filePath);
+            if (!state.appender || state.appender->FileName() != state.filePath) {
+                state.appender = std::make_unique<FileAppender>(state.filePath);
             }
-            if (_appender->Append(FormatLogEntry(*message))) {
-                _messages.Pop();
+            if (state.appender->Append(FormatLogEntry(*message))) {
+                state.messages.Pop();
             } else {
                 std::this_thread::sleep_for(RetryDelay);
             }

@@ -11,19 +11,17 @@
 //
 // Lifetime: Dispose (or the destructor) stops the writer. It first writes what is still queued, for at most
 // 200 ms, so that a normal quit loses nothing and a disk that keeps failing cannot hold it up; what is left
-// then is dropped, and later Writes are ignored. Dispose is called by the owner, not concurrently with
-// itself, and no Write may still be running when the writer is destroyed.
-#include <atomic>
+// then is dropped, and later Writes are ignored. A writer thread that is stuck inside the file system (an
+// open or write that does not return) is let go rather than waited for: it owns what it uses, finishes on
+// its own if the call ever returns, and otherwise ends with the process. Dispose is called by the owner,
+// not concurrently with itself, and no Write may still be running when the writer is destroyed.
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "diagnostics/file_appender.h"
 #include "diagnostics/log_message.h"
-#include "diagnostics/manual_reset_event.h"
-#include "diagnostics/mpsc_queue.h"
 
 namespace volley {
 
@@ -43,23 +41,17 @@ class FileWriter {
 
   private:
     using Clock = std::chrono::steady_clock;
+    struct State;
 
-    void StoreMessages();
+    static void StoreMessages(State& state);
     // Writes queued messages until the queue is empty (true), or something throws, or (false) the writer
     // is disposed, or with `until` given, that time has come.
-    bool DrainMessages(std::optional<Clock::time_point> until);
+    static bool DrainMessages(State& state, std::optional<Clock::time_point> until);
 
     const std::string _folder;
     const std::string _filePath;
-    MpscQueue<LogMessage> _messages;
-    std::atomic<bool> _disposing{false};
-    // When the drain at disposal gives up; written before _disposing is set.
-    std::atomic<Clock::rep> _drainUntil{0};
-    ManualResetEvent _mre{true};
-
-    // Writer thread only.
-    std::unique_ptr<FileAppender> _appender;
-
+    // Shared with the writer thread, which may outlive the writer (see Lifetime).
+    std::shared_ptr<State> _state;
     std::thread _workingThread;  // last: it starts once everything it uses is built
 };
 

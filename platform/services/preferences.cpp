@@ -80,8 +80,13 @@ std::optional<float> ReadFloat(const nlohmann::json& value) {
 
 std::optional<Value> ReadValue(const std::string& section, const nlohmann::json& value) {
     if (section == "ints") {
-        if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
-            value.get<std::int64_t>() <= INT32_MAX) {
+        // Read as unsigned first: 2^64 - 1 read as a signed number would be -1.
+        if (value.is_number_unsigned()) {
+            if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX)) {
+                return static_cast<int>(value.get<std::uint64_t>());
+            }
+        } else if (value.is_number_integer() && value.get<std::int64_t>() >= INT32_MIN &&
+                   value.get<std::int64_t>() <= INT32_MAX) {
             return static_cast<int>(value.get<std::int64_t>());
         }
     } else if (section == "floats") {
@@ -96,6 +101,20 @@ std::optional<Value> ReadValue(const std::string& section, const nlohmann::json&
 
 std::string_view KindOfSection(const std::string& section) {
     return section == "ints" ? "a whole number (32 bits)" : section == "floats" ? "a number" : "a text";
+}
+
+// A value for a warning: a list or an object by its kind only, so that a huge or deeply nested one makes
+// neither a huge message nor a deep recursion.
+std::string DescribeValue(const nlohmann::json& value) {
+    if (value.is_array()) {
+        return "a list";
+    }
+    if (value.is_object()) {
+        return "an object";
+    }
+    constexpr std::size_t Longest = 40;
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.size() > Longest ? text.substr(0, Longest) + "..." : text;
 }
 
 // The values of the file. Throws std::runtime_error when the text is not a preference file at all; a
@@ -120,8 +139,7 @@ std::map<std::string, Value> Parse(const std::string& text, const std::string& f
                 values[key] = std::move(*read);
             } else {
                 Debug::LogWarning("The preference \"" + key + "\" in " + fileName + " holds " +
-                                  value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                                  " where " + std::string(KindOfSection(section)) +
+                                  DescribeValue(value) + " where " + std::string(KindOfSection(section)) +
                                   " belongs; it is read as absent.");
             }
         }

@@ -7,11 +7,17 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 
 namespace volley::UiDriver {
 namespace {
+
+// The pointer of a click by name: neither the mouse (-1) nor a finger (0 and up), so that a click never
+// ends a press of the player's.
+constexpr int DriverPointer = -2;
 
 GameObject* Search(GameObject& object, std::string_view name, bool activeOnly) {
     if (object.name() == name && (!activeOnly || object.activeInHierarchy())) {
@@ -42,7 +48,7 @@ Result Refuse(std::string message) {
 
 template <class Control>
 Result Operate(Scene& scene, std::string_view name, const char* kind,
-               const std::function<void(Control&)>& act) {
+               const std::function<Result(Control&)>& act) {
     GameObject* object = FindByName(scene, name);
     if (object == nullptr) {
         return Refuse("no object named \"" + std::string(name) + "\"");
@@ -60,11 +66,19 @@ Result Operate(Scene& scene, std::string_view name, const char* kind,
     if (!OnShownCanvas(*object)) {
         return Refuse(object->Path() + " is on a hidden canvas");
     }
-    if (EventSystem* events = scene.Service<EventSystem>()) {
-        events->SetSelectedGameObject(object);
-    }
-    act(*control);
-    return Result{true, {}};
+    return act(*control);
+}
+
+// Selects the control in the event system, as a press on it would, then runs `change`.
+template <class Control>
+std::function<Result(Control&)> SelectThen(Scene& scene, std::function<void(Control&)> change) {
+    return [&scene, change = std::move(change)](Control& control) {
+        if (EventSystem* events = scene.Service<EventSystem>()) {
+            events->SetSelectedGameObject(control.gameObject());
+        }
+        change(control);
+        return Result{true, {}};
+    };
 }
 
 }  // namespace
@@ -85,19 +99,44 @@ GameObject* FindByName(const Scene& scene, std::string_view name) {
 
 Result Click(Scene& scene, std::string_view name) {
     GameObject* object = FindByName(scene, name);
-    if (object != nullptr && object->GetComponent<Button>() == nullptr &&
-        object->GetComponent<Toggle>() != nullptr) {
-        return Operate<Toggle>(scene, name, "toggle", [](Toggle& toggle) { toggle.Click(); });
+    const bool toggle = object != nullptr && object->GetComponent<Button>() == nullptr &&
+                        object->GetComponent<Toggle>() != nullptr;
+    const auto tap = [&scene, object](Selectable& control) -> Result {
+        auto* events = scene.Service<EventSystem>();
+        const auto* rect = object->GetComponent<RectTransform>();
+        if (events == nullptr || rect == nullptr) {
+            return Refuse(object->Path() + " has no place on the screen to press");
+        }
+        const Vector2 centre = rect->ScreenRect().center();
+        const std::string at = " at (" + std::to_string(static_cast<int>(centre.x)) + ", " +
+                               std::to_string(static_cast<int>(centre.y)) + ")";
+        if (!(centre.x >= 0.0f && centre.y >= 0.0f && centre.x < static_cast<float>(Screen::width()) &&
+              centre.y < static_cast<float>(Screen::height()))) {
+            return Refuse(object->Path() + ": its centre" + at + " is off the screen");
+        }
+        if (events->SelectableAt(centre) != &control) {
+            const GameObject* top = events->RaycastAt(centre);
+            return Refuse(object->Path() + " is covered by " + (top != nullptr ? top->Path() : "nothing") +
+                          at);
+        }
+        events->PointerDown(DriverPointer, centre);
+        events->PointerUp(DriverPointer, centre);
+        return Result{true, {}};
+    };
+    if (toggle) {
+        return Operate<Toggle>(scene, name, "toggle", tap);
     }
-    return Operate<Button>(scene, name, "button or toggle", [](Button& button) { button.Click(); });
+    return Operate<Button>(scene, name, "button or toggle", tap);
 }
 
 Result SetSlider(Scene& scene, std::string_view name, float value) {
-    return Operate<Slider>(scene, name, "slider", [value](Slider& slider) { slider.SetValue(value); });
+    return Operate<Slider>(scene, name, "slider",
+                           SelectThen<Slider>(scene, [value](Slider& slider) { slider.SetValue(value); }));
 }
 
 Result SetToggle(Scene& scene, std::string_view name, bool on) {
-    return Operate<Toggle>(scene, name, "toggle", [on](Toggle& toggle) { toggle.SetIsOn(on); });
+    return Operate<Toggle>(scene, name, "toggle",
+                           SelectThen<Toggle>(scene, [on](Toggle& toggle) { toggle.SetIsOn(on); }));
 }
 
 }  // namespace volley::UiDriver

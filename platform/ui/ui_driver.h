@@ -1,8 +1,10 @@
 #pragma once
 // Operating widgets by object name, for headless runs, scripts and tests: what a player's tap on the
-// control would do, without aiming at its pixels. A click selects the control in the event system (as a
-// press on it would) and then clicks it; a control that the player could not click (inactive object,
-// disabled, not interactable, hidden canvas) is refused with a reason, and nothing changes.
+// control would do. A click is a press and a release of a pointer at the centre of the control's screen
+// rectangle, through the event system's normal selection, so it reaches the control only when a player's
+// tap there would: a control that is inactive, disabled, not interactable, on a hidden canvas, off the
+// screen or covered by another widget (a panel over it) is refused with a reason, and nothing changes.
+// Setting a slider or toggle by name selects it and sets the value, with the same checks except covering.
 //
 // A name starting with "/" is an absolute object path; any other name is matched against object names,
 // the first active one in hierarchy order winning over inactive ones.
@@ -24,7 +26,7 @@ struct Result {
 
 GameObject* FindByName(const Scene& scene, std::string_view name);
 
-// Clicks the Button or flips the Toggle on the named object.
+// Clicks the Button or flips the Toggle on the named object by a tap at its centre.
 Result Click(Scene& scene, std::string_view name);
 // Sets the named Slider's value (clamped as the slider does), notifying its bindings on a change.
 Result SetSlider(Scene& scene, std::string_view name, float value);

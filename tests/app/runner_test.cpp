@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -179,14 +181,35 @@ TEST_F(RunnerTest, AScriptedPlayerPlaysOneRound) {
     }
 }
 
-TEST_F(RunnerTest, AClickOnAnUnknownControlIsReportedAndTheRunGoesOn) {
-    const std::string script = WriteScript("unknown.txt", "0.1 click NoSuchButton\n0.2 click ResumeButton\n");
-    const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
-    const nlohmann::json report = ParseReport(result);
-    EXPECT_NE(result.err.find("line 1 of the input script"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("NoSuchButton"), std::string::npos) << result.err;
-    EXPECT_EQ(report.at("frames").get<long long>(), 60);
-    EXPECT_FALSE(report.at("pausePanelVisible").get<bool>());  // the later click still happened
+TEST_F(RunnerTest, AClickThatAPlayerCouldNotMakeIsAnErrorOfTheScript) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* reason;
+    };
+    // At launch the pause panel covers the whole screen, the heads-up display's buttons included.
+    const Case cases[] = {
+        {"unknown control", "0.1 click NoSuchButton\n", "no object named \"NoSuchButton\""},
+        {"under the pause panel", "0.1 click PauseButton\n", "PauseButton is covered by /PausePanel"},
+        {"hidden", "0.1 click ResumeButton\n0.2 click BackToFinish\n", "BackToFinish is inactive"},
+        {"a panel that was closed", "0.1 click ResumeButton\n0.2 click ResumeButton\n", "is inactive"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = WriteScript("clicks.txt", c.script);
+        const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
+        EXPECT_EQ(result.status, 2) << c.what;
+        const std::size_t line = std::count(c.script, c.script + std::strlen(c.script), '\n');
+        EXPECT_NE(result.err.find(script + ":" + std::to_string(line) + ": cannot click"), std::string::npos)
+            << c.what << ": " << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << c.what << ": " << result.err;
+        EXPECT_TRUE(result.out.empty()) << c.what;
+    }
+    // Once the panel is closed the same button is there to press.
+    const std::string script = WriteScript("pause.txt", "0.1 click ResumeButton\n0.2 click PauseButton\n");
+    const nlohmann::json report =
+        ParseReport(Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"}));
+    EXPECT_TRUE(report.at("pausePanelVisible").get<bool>());
+    EXPECT_EQ(report.at("timeScale").get<float>(), 0.0f);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "diagnostics/file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <mutex>
@@ -136,6 +142,47 @@ TEST(FileWriterTest, DisposeGivesUpOnADiskThatKeepsFailingAndDropsTheRest) {
 
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(std::filesystem::exists(writer.FilePath()));
+}
+
+TEST(FileWriterTest, DisposeLetsGoOfAThreadStuckInTheFileSystem) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    auto writer = std::make_unique<FileWriter>(dir.Path());
+    const std::string path = writer->FilePath();
+    // A named pipe without a reader: opening it for writing does not return, as on a hung file system.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    writer->Write(LogMessage(LogType::Log, "stuck"));
+    std::this_thread::sleep_for(50ms);
+
+    std::atomic<bool> disposed{false};
+    std::jthread disposer([&] {
+        writer.reset();
+        disposed.store(true);
+    });
+    for (auto end = std::chrono::steady_clock::now() + 5s;
+         !disposed.load() && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(disposed.load()) << "the writer waited for a thread that cannot go on";
+
+    // Be the reader that the thread waits for, so that it can finish its entry and end.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string received;
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+        pollfd poll{reader, POLLIN, 0};
+        if (::poll(&poll, 1, 10) > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(reader, buffer, sizeof(buffer));
+            if (n > 0) {
+                received.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (poll.revents & POLLHUP) != 0) {
+                break;  // the thread wrote its entry and closed the file
+            }
+        }
+    }
+    ::close(reader);
+    EXPECT_NE(received.find("[Log]: stuck"), std::string::npos) << received;
 }
 
 }  // namespace

@@ -61,8 +61,12 @@ TEST_F(PlayerPrefsTest, ValuesKeepTheirTypeAcrossAReload) {
     PlayerPrefs::SetString("name", "volley \"1\"");
     PlayerPrefs::SetInt("changes", 1);
     PlayerPrefs::SetFloat("changes", 2.5f);  // the last type wins
+    PlayerPrefs::SetInt("lowest", std::numeric_limits<int>::min());
+    PlayerPrefs::SetInt("highest", std::numeric_limits<int>::max());
     PlayerPrefs::Save();
     PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("lowest"), std::numeric_limits<int>::min());
+    EXPECT_EQ(PlayerPrefs::GetInt("highest"), std::numeric_limits<int>::max());
     EXPECT_EQ(PlayerPrefs::GetInt("QualityLevel"), 2);
     EXPECT_EQ(PlayerPrefs::GetFloat("SFXVolume"), 0.1f);
     EXPECT_EQ(PlayerPrefs::GetString("name"), "volley \"1\"");
@@ -126,6 +130,8 @@ TEST_F(PlayerPrefsTest, AValueOfTheWrongTypeIsAbsentAndTheOtherKeysKeepTheirValu
         {R"({"ints": {"QualityLevel": 0.0}})", "QualityLevel"},
         {R"({"ints": {"QualityLevel": 1.5}})", "QualityLevel"},
         {R"({"ints": {"QualityLevel": 99999999999}})", "QualityLevel"},
+        {R"({"ints": {"QualityLevel": 18446744073709551615}})", "QualityLevel"},
+        {R"({"ints": {"QualityLevel": -2147483649}})", "QualityLevel"},
         {R"({"ints": {"QualityLevel": true}})", "QualityLevel"},
         {R"({"floats": {"QualityLevel": null}})", "QualityLevel"},  // as an older version wrote NaN
         {R"({"floats": {"QualityLevel": 1e39}})", "QualityLevel"},  // beyond the float range

@@ -28,9 +28,20 @@ const char* const Controls = R"({"objects": [
        {"type": "Toggle", "isOn": true, "onValueChanged": [
           {"target": "/Receiver", "component": "WidgetTest.Receiver", "method": "OnSwitch"},
           {"target": "/Receiver", "component": "WidgetTest.Receiver", "method": "OnSwitch", "argument": true}]}]},
-    {"name": "Close", "components": [{"type": "Button", "onClick": [
-       {"target": "/Receiver", "component": "WidgetTest.Receiver", "method": "OnClick"}]}]},
-    {"name": "Hidden", "active": false, "components": [{"type": "Button"}]}]}
+    {"name": "Close", "components": [
+       {"type": "RectTransform", "anchorMin": [0.4, 0.7], "anchorMax": [0.6, 0.8]},
+       {"type": "Button", "onClick": [
+          {"target": "/Receiver", "component": "WidgetTest.Receiver", "method": "OnClick"}]}]},
+    {"name": "Hidden", "active": false, "components": [{"type": "Button"}]},
+    {"name": "Behind", "components": [
+       {"type": "RectTransform", "anchorMin": [0.7, 0.7], "anchorMax": [0.9, 0.8]},
+       {"type": "Button", "onClick": [
+          {"target": "/Receiver", "component": "WidgetTest.Receiver", "method": "OnClick"}]}]},
+    {"name": "Panel", "components": [
+       {"type": "RectTransform", "anchorMin": [0.65, 0.65], "anchorMax": [0.95, 0.85], "raycastTarget": true}]},
+    {"name": "Away", "components": [
+       {"type": "RectTransform", "anchorMin": [1.1, 0.7], "anchorMax": [1.3, 0.8]},
+       {"type": "Button"}]}]}
 ]})";
 
 using Strings = std::vector<std::string>;
@@ -123,8 +134,10 @@ TEST_F(WidgetTest, DriverRefusesWhatAPlayerCouldNotClick) {
         const char* name;
         const char* reason;
     };
-    for (const Case& c : {Case{"Nobody", "no object"}, Case{"Receiver", "has no button"},
-                          Case{"Hidden", "inactive"}, Case{"Close", "not interactable"}}) {
+    for (const Case& c :
+         {Case{"Nobody", "no object"}, Case{"Receiver", "has no button"}, Case{"Hidden", "inactive"},
+          Case{"Close", "not interactable"}, Case{"Behind", "covered by /UI/Panel at (864, 1755)"},
+          Case{"Away", "off the screen"}, Case{"Level", "has no button"}}) {
         const UiDriver::Result result = UiDriver::Click(scene(), c.name);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_NE(result.message.find(c.reason), std::string::npos) << c.name << ": " << result.message;
