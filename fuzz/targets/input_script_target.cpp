@@ -32,7 +32,8 @@ int FuzzInputScript(const std::uint8_t* data, std::size_t size) {
                     "a click names no control");
     }
 
-    // A script that reads is one the game plays.
+    // A script that reads is one the game plays, up to a click that a player could not make there
+    // (a covered, hidden or unknown control), which ends the run as an error of the script.
     Sandbox& sandbox = Sandbox::Get();
     sandbox.Clear();
     const std::filesystem::path file = sandbox.work() / "script.txt";
@@ -46,7 +47,8 @@ int FuzzInputScript(const std::uint8_t* data, std::size_t size) {
     options.inputScript = file.string();
     std::ostringstream out, err;
     const int status = RunHeadless(options, out, err);
-    FuzzRequire(status == 0,
+    const bool refusedClick = status == 2 && err.str().find(": cannot click ") != std::string::npos;
+    FuzzRequire(status == 0 || refusedClick,
                 "a script that reads does not play (status " + std::to_string(status) + "): " + err.str());
     return 0;
 }
