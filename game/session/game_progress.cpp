@@ -1,5 +1,8 @@
 #include "game/session/game_progress.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <filesystem>
 
 #include "analytics/analytics.h"
@@ -10,6 +13,7 @@
 #include "game/session/game_logic_events.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
+#include "platform/physics/collider_shape.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
@@ -37,6 +41,18 @@ void KeepAside(const std::string& identifier) {
         PlayerPrefs::DeleteKey(path);
         PlayerPrefs::Save();
     }
+}
+
+// Whether a saved item stands where the field's physics can take it. Our own writer stores NaN and the
+// infinities as they are, and a hand-edited or damaged file can hold anything; such an item is skipped
+// (as one of an unknown kind is) so that the rest of the record still loads.
+bool IsPlaceable(const Vector3& position) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(std::fabs(position[axis]) <= kMaxColliderCoordinate)) {  // NaN fails too
+            return false;
+        }
+    }
+    return true;
 }
 
 // Process-wide, so that a scene reload does not repeat what the player was already told.
@@ -140,8 +156,22 @@ void GameProgress::SaveItemData() {
 }
 
 void GameProgress::LoadItemData() {
+    int skipped = 0;
+    std::string first;
     for (const ItemData& entry : _progressData.ItemData) {
+        if (!IsPlaceable(entry.Position)) {
+            if (skipped++ == 0) {
+                first = fmt::format("({}, {}, {})", entry.Position.x, entry.Position.y, entry.Position.z);
+            }
+            continue;
+        }
         _generator->SpawnFromData(entry);
+    }
+    if (skipped > 0) {
+        Debug::LogWarning(
+            fmt::format("{} saved item(s) skipped: a position is not a finite number within {} "
+                        "units of the origin (the first at {})",
+                        skipped, kMaxColliderCoordinate, first));
     }
 }
 

@@ -102,8 +102,8 @@ TEST_F(JsonReadTest, MissingKeepsDefaultsUnknownIgnoredUnreadableSkipped) {
     EXPECT_EQ(read->Small, defaults.Small);  // out of range: skipped
     EXPECT_EQ(read->Kind, Shape::Star);
     EXPECT_EQ(read->When, defaults.When);
-    EXPECT_EQ(read->Flat, Vector2(0.0f, 7.5f));  // a nested record is read into a new value
-    EXPECT_EQ(read->Numbers, defaults.Numbers);  // a list is read whole or not at all
+    EXPECT_EQ(read->Flat, Vector2(0.0f, 7.5f));     // a nested record is read into a new value
+    EXPECT_EQ(read->Numbers, std::vector<int>{1});  // the unreadable element only is left out
     ASSERT_EQ(read->Parts.size(), 2u);
     EXPECT_EQ(read->Parts[0], (Part{"p", Vector3(1.0f, 0.0f, 0.0f)}));
     EXPECT_EQ(read->Parts[1], Part{});
@@ -112,7 +112,7 @@ TEST_F(JsonReadTest, MissingKeepsDefaultsUnknownIgnoredUnreadableSkipped) {
     EXPECT_FALSE(read->Maybe.has_value());
     ASSERT_EQ(log.Count(LogType::Warning), 1u);
     const std::string warning = log.Messages()[0].text;
-    for (const char* member : {"Count", "Small", "When", "Numbers", "Turn"}) {
+    for (const char* member : {"Count", "Small", "When", "Numbers[1]", "Turn"}) {
         EXPECT_NE(warning.find(member), std::string::npos) << member;
     }
 }
