@@ -152,10 +152,16 @@ bool FromNode(const SaveNode& node, T& value, ReadReport& report, const std::str
         } else if (!node.is_string() || !detail::TextToFloat(node.get_ref<const std::string&>(), number)) {
             return false;
         }
-        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) {
+        // Anything that rounds to a finite float reads, such as the shortest text of the largest float,
+        // 3.4028235e38, which lies just above it; from FLT_MAX plus half a step on it rounds to infinity,
+        // which no finite text stands for.
+        constexpr double RoundsToInfinity = 0x1.ffffffp+127;
+        if (std::isfinite(number) && std::fabs(number) >= RoundsToInfinity) {
             return false;
         }
-        value = static_cast<float>(number);
+        value = std::fabs(number) > std::numeric_limits<float>::max()
+                    ? std::copysign(std::numeric_limits<float>::max(), static_cast<float>(number))
+                    : static_cast<float>(number);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!node.is_string()) {

@@ -129,6 +129,29 @@ TEST_F(JsonReadTest, TextThatIsNotARecordLogsAndGivesNothing) {
     EXPECT_FALSE(SaveGameJsonSerializer().Deserialize<Everything>("null", Bom).has_value());
 }
 
+// Texts of floats at the ends of the range: what rounds to a finite float reads as that float, what
+// rounds to infinity does not read (infinity has its own text).
+TEST_F(JsonReadTest, FloatsThatRoundIntoTheRangeRead) {
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"3.4028235e38", FLT_MAX},
+        {"-3.4028235E+38", -FLT_MAX},
+        {"3.402823E+38", 3.402823e38f},
+        {"\"3.4028235e38\"", FLT_MAX},
+        {"3.4028235677973362e38", FLT_MAX},       // the last double below FLT_MAX plus half a step
+        {"3.4028235677973366e38", std::nullopt},  // FLT_MAX plus half a step: a tie, to infinity
+        {"1e39", std::nullopt},
+        {"-1e300", std::nullopt},
+        {"1e-46", 0.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<Everything> read =
+            SaveGameJsonSerializer().Deserialize<Everything>(std::string("{\"Ratio\":") + text + "}", Bom);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->Ratio, expected.value_or(Everything{}.Ratio));
+    }
+}
+
 // The reader refuses nesting beyond 64 levels before parsing, so a file of 100,000 levels (a crash of
 // the parser's stack otherwise) is only a file that does not read. Up to the limit everything reads,
 // and brackets inside strings do not count.
