@@ -24,23 +24,41 @@
 namespace volley {
 namespace {
 
-// Moves an unreadable record out of the way, so that the next save does not
-// overwrite it and the player's data can still be recovered by hand.
-void KeepAside(const std::string& identifier) {
+// The first free name of PATH.unreadable, PATH.unreadable.2, PATH.unreadable.3, ...: a record set
+// aside at an earlier launch is never overwritten by a later one.
+template <class Taken>
+std::string FreeAsideName(const std::string& path, Taken taken) {
+    std::string aside = path + ".unreadable";
+    for (int number = 2; taken(aside); ++number) {
+        aside = path + ".unreadable." + std::to_string(number);
+    }
+    return aside;
+}
+
+// Moves an unreadable record out of the way, so that the next save does not overwrite it and the
+// player's data can still be recovered by hand. Returns where it went.
+std::string KeepAside(const std::string& identifier) {
     const std::string path = SaveGame::ResolvePath(identifier, SaveGame::SavePath());
-    const std::string aside = path + ".unreadable";
     if (SaveGame::IOSupported()) {
+        const std::string aside = FreeAsideName(path, [](const std::string& name) {
+            std::error_code ignored;
+            return std::filesystem::symlink_status(name, ignored).type() !=
+                   std::filesystem::file_type::not_found;
+        });
         std::error_code error;
         std::filesystem::rename(path, aside, error);
         if (error) {
             Debug::LogWarning("Could not keep the unreadable save aside as " + aside + ": " +
                               error.message());
         }
-    } else {
-        PlayerPrefs::SetString(aside, PlayerPrefs::GetString(path));
-        PlayerPrefs::DeleteKey(path);
-        PlayerPrefs::Save();
+        return aside;
     }
+    const std::string aside =
+        FreeAsideName(path, [](const std::string& key) { return PlayerPrefs::HasKey(key); });
+    PlayerPrefs::SetString(aside, PlayerPrefs::GetString(path));
+    PlayerPrefs::DeleteKey(path);
+    PlayerPrefs::TrySave();
+    return aside;
 }
 
 // Whether a saved item stands where the field's physics can take it. Our own writer stores NaN and the
@@ -209,9 +227,9 @@ bool GameProgress::TryLoadSave() {
         if (loaded) {
             record = std::move(*loaded);
         } else {
-            Debug::LogWarning("The saved progress cannot be read (" + problem +
-                              "); it is kept as ProgressData@.unreadable and a new game begins.");
-            KeepAside(SaveIdentifier);
+            const std::string aside = KeepAside(SaveIdentifier);
+            Debug::LogWarning("The saved progress cannot be read (" + problem + "); it is kept as " + aside +
+                              " and a new game begins.");
         }
     } else {
         record = SaveGame::Load(SaveIdentifier, ProgressData{}, true);

@@ -97,6 +97,34 @@ TEST(HostileSave, AnUnreadableItemElementIsSkippedAndTheOtherItemsLoad) {
                                                    ItemData(ItemType::Bomb, Vector3(4, 0, 6), -1)}));
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Each launch on an unreadable save keeps that file under a name of its own: a record nested deeper than
+// the reader takes, text that is no save, and an encoded record that is not JSON. None overwrites another.
+TEST(HostileSave, EveryUnreadableSaveIsKeptAsideUnderANameOfItsOwn) {
+    GameHarness game;
+    const std::string deep =
+        "{\"Round\":3,\"ItemData\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    std::vector<std::string> damaged;
+    WriteSaveText(game, deep);
+    damaged.push_back(ReadFile(game.SavePath()));
+    damaged.push_back("\xEF\xBB\xBFnot a save at all");
+    damaged.push_back("\xEF\xBB\xBFstill not a save");
+    for (const std::string& bytes : damaged) {
+        std::ofstream(game.SavePath(), std::ios::binary) << bytes;
+        game.Launch();
+        game.Frames(1);
+        EXPECT_EQ(game.progress().Round(), 1);
+        EXPECT_EQ(game.Items().size(), 1u);  // a new game with its first row
+    }
+    EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable"), damaged[0]);
+    EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable.2"), damaged[1]);
+    EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable.3"), damaged[2]);
+}
+
 TEST(HostileSave, NumbersAtTheTopOfTheIntRangeStayThereInsteadOfWrapping) {
     GameHarness game;
     ProgressData saved;
