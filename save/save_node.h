@@ -9,7 +9,9 @@
 //
 // Reading (FromNode) is lenient member by member: a member missing from the object keeps the value the
 // record already has, an unknown key is ignored, and a member whose value cannot be read is skipped
-// (its path goes into the report) while the others are still read. A list is read whole or not at all.
+// (its path goes into the report) while the others are still read. Likewise an element of a list that
+// cannot be read is left out (its path, such as "ItemData[2]", goes into the report) and the rest of the
+// list is read; a member that is not a list at all keeps its value.
 // Scalars also accept their text form ("12", "true", "0.5"), as the XML layout stores only text.
 #include <nlohmann/json.hpp>
 
@@ -151,10 +153,16 @@ bool FromNode(const SaveNode& node, T& value, ReadReport& report, const std::str
         } else if (!node.is_string() || !detail::TextToFloat(node.get_ref<const std::string&>(), number)) {
             return false;
         }
-        if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) {
+        // Anything that rounds to a finite float reads, such as the shortest text of the largest float,
+        // 3.4028235e38, which lies just above it; from FLT_MAX plus half a step on it rounds to infinity,
+        // which no finite text stands for.
+        constexpr double RoundsToInfinity = 0x1.ffffffp+127;
+        if (std::isfinite(number) && std::fabs(number) >= RoundsToInfinity) {
             return false;
         }
-        value = static_cast<float>(number);
+        value = std::fabs(number) > std::numeric_limits<float>::max()
+                    ? std::copysign(std::numeric_limits<float>::max(), static_cast<float>(number))
+                    : static_cast<float>(number);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!node.is_string()) {
@@ -192,8 +200,10 @@ bool FromNode(const SaveNode& node, T& value, ReadReport& report, const std::str
             list.reserve(node.size());
             for (std::size_t i = 0; i < node.size(); ++i) {
                 typename T::value_type element{};
-                if (!FromNode(node[i], element, report, path + "[" + std::to_string(i) + "]")) {
-                    return false;
+                const std::string elementPath = path + "[" + std::to_string(i) + "]";
+                if (!FromNode(node[i], element, report, elementPath)) {
+                    report.skipped.push_back(elementPath);  // one bad element costs only itself
+                    continue;
                 }
                 list.push_back(std::move(element));
             }

@@ -1,5 +1,8 @@
 #include "game/session/game_progress.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <filesystem>
 
 #include "analytics/analytics.h"
@@ -10,6 +13,7 @@
 #include "game/session/game_logic_events.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
+#include "platform/physics/collider_shape.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
@@ -20,23 +24,53 @@
 namespace volley {
 namespace {
 
-// Moves an unreadable record out of the way, so that the next save does not
-// overwrite it and the player's data can still be recovered by hand.
-void KeepAside(const std::string& identifier) {
+// The first free name of PATH.unreadable, PATH.unreadable.2, PATH.unreadable.3, ...: a record set
+// aside at an earlier launch is never overwritten by a later one.
+template <class Taken>
+std::string FreeAsideName(const std::string& path, Taken taken) {
+    std::string aside = path + ".unreadable";
+    for (int number = 2; taken(aside); ++number) {
+        aside = path + ".unreadable." + std::to_string(number);
+    }
+    return aside;
+}
+
+// Moves an unreadable record out of the way, so that the next save does not overwrite it and the
+// player's data can still be recovered by hand. Returns where it went.
+std::string KeepAside(const std::string& identifier) {
     const std::string path = SaveGame::ResolvePath(identifier, SaveGame::SavePath());
-    const std::string aside = path + ".unreadable";
     if (SaveGame::IOSupported()) {
+        const std::string aside = FreeAsideName(path, [](const std::string& name) {
+            std::error_code ignored;
+            return std::filesystem::symlink_status(name, ignored).type() !=
+                   std::filesystem::file_type::not_found;
+        });
         std::error_code error;
         std::filesystem::rename(path, aside, error);
         if (error) {
             Debug::LogWarning("Could not keep the unreadable save aside as " + aside + ": " +
                               error.message());
         }
-    } else {
-        PlayerPrefs::SetString(aside, PlayerPrefs::GetString(path));
-        PlayerPrefs::DeleteKey(path);
-        PlayerPrefs::Save();
+        return aside;
     }
+    const std::string aside =
+        FreeAsideName(path, [](const std::string& key) { return PlayerPrefs::HasKey(key); });
+    PlayerPrefs::SetString(aside, PlayerPrefs::GetString(path));
+    PlayerPrefs::DeleteKey(path);
+    PlayerPrefs::TrySave();
+    return aside;
+}
+
+// Whether a saved item stands where the field's physics can take it. Our own writer stores NaN and the
+// infinities as they are, and a hand-edited or damaged file can hold anything; such an item is skipped
+// (as one of an unknown kind is) so that the rest of the record still loads.
+bool IsPlaceable(const Vector3& position) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(std::fabs(position[axis]) <= kMaxColliderCoordinate)) {  // NaN fails too
+            return false;
+        }
+    }
+    return true;
 }
 
 // Process-wide, so that a scene reload does not repeat what the player was already told.
@@ -140,8 +174,22 @@ void GameProgress::SaveItemData() {
 }
 
 void GameProgress::LoadItemData() {
+    int skipped = 0;
+    std::string first;
     for (const ItemData& entry : _progressData.ItemData) {
+        if (!IsPlaceable(entry.Position)) {
+            if (skipped++ == 0) {
+                first = fmt::format("({}, {}, {})", entry.Position.x, entry.Position.y, entry.Position.z);
+            }
+            continue;
+        }
         _generator->SpawnFromData(entry);
+    }
+    if (skipped > 0) {
+        Debug::LogWarning(
+            fmt::format("{} saved item(s) skipped: a position is not a finite number within {} "
+                        "units of the origin (the first at {})",
+                        skipped, kMaxColliderCoordinate, first));
     }
 }
 
@@ -179,9 +227,9 @@ bool GameProgress::TryLoadSave() {
         if (loaded) {
             record = std::move(*loaded);
         } else {
-            Debug::LogWarning("The saved progress cannot be read (" + problem +
-                              "); it is kept as ProgressData@.unreadable and a new game begins.");
-            KeepAside(SaveIdentifier);
+            const std::string aside = KeepAside(SaveIdentifier);
+            Debug::LogWarning("The saved progress cannot be read (" + problem + "); it is kept as " + aside +
+                              " and a new game begins.");
         }
     } else {
         record = SaveGame::Load(SaveIdentifier, ProgressData{}, true);

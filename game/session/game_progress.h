@@ -26,7 +26,8 @@ class GameProgress : public Component {
 
     void Init(ItemsGenerator* generator) { _generator = generator; }
     // Loads and publishes the record and restores the field; true when a saved record exists. A record
-    // that exists but cannot be read counts as none: it is kept aside as "ProgressData@.unreadable".
+    // that exists but cannot be read counts as none: it is kept aside as "ProgressData@.unreadable" (or
+    // ".unreadable.2", ".3", ... when earlier ones are there).
     bool TryLoadSave();
     void StartNewGame();
     void AddRound();

@@ -3,6 +3,8 @@
 // extruded along world y over a convex outline in the local x-z plane (rectangle, triangle or circle), so
 // a collider turns only about y. Positions and sizes are world units.
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/core/math.h"
 
@@ -30,6 +32,18 @@ struct ColliderPose {
     Vector3 position{0.0f};
     float yawDegrees = 0.0f;
 };
+
+// How far from the world origin a collider may stand. The field spans about 8 by 12 units, so a farther
+// position comes only from damaged data (a saved item at x = 1e15); up to 4096 units a float position
+// keeps steps of at most 1/2048 unit, a tenth of the 0.005 units to which the bounce rule needs contact
+// distances exact, whereas far out the steps swallow a block's size and its outline collapses.
+inline constexpr float kMaxColliderCoordinate = 4096.0f;
+
+// Why a shape at a pose cannot take part in physics, or nothing when it can: every number finite, the
+// sizes it uses above zero, a prism's triangle of non-zero area, the position within
+// kMaxColliderCoordinate on every axis. Shapes come from scene and save data, so this is checked, not
+// asserted: the physics world leaves such a collider out (it is hit by nothing) and logs an error.
+std::optional<std::string> ColliderFault(const ColliderShape& shape, const ColliderPose& pose);
 
 // Everything a collider is created with. `user` and `userTag` are carried untouched for the owner (the
 // scene bridge keeps its component there); the world never dereferences them.

@@ -149,7 +149,8 @@ struct PhysicsWorld::Impl {
     // Recomputes the world shape after a pose change and re-files the collider when its cells changed.
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
-        if (collider.desc.shape.type == ShapeType::Sphere && collider.shape.type == ShapeType::Sphere) {
+        if (collider.desc.shape.type == ShapeType::Sphere && collider.shape.type == ShapeType::Sphere &&
+            !collider.shape.refused) {
             // A sphere only needs its centre and bounds; the rest of the world shape stays as it is.
             WorldShape& shape = collider.shape;
             shape.centre = Vec3(collider.desc.pose.position);

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/assert.h"
+#include <set>
+#include <string>
+
+#include "platform/core/log.h"
 
 namespace volley::physics_detail {
 namespace {
@@ -41,7 +44,9 @@ void YawCosSin(double degrees, double& c, double& s) {
     s = std::sin(radians);
 }
 
-void SetPolygon(WorldShape& w, const Vec2* local, int count, const Vec3& position, double c, double s) {
+// Sets the outline and the bounds (w.yMin and w.yMax must be set). False, with `w` unfinished, when the
+// outline has no area (the caller refuses the shape).
+bool SetPolygon(WorldShape& w, const Vec2* local, int count, const Vec3& position, double c, double s) {
     w.vertexCount = count;
     for (int i = 0; i < count; ++i) {
         const Vec2 v = local[i];
@@ -51,7 +56,9 @@ void SetPolygon(WorldShape& w, const Vec2* local, int count, const Vec3& positio
     for (int i = 0; i < count; ++i) {
         area += Cross(w.vertices[i], w.vertices[(i + 1) % count]);
     }
-    VOLLEY_ASSERT(std::abs(area) > 1e-12, "a prism collider needs a triangle of non-zero area");
+    if (!(std::abs(area) > 1e-12)) {
+        return false;
+    }
     if (area < 0.0) {
         std::reverse(w.vertices, w.vertices + count);
     }
@@ -61,6 +68,14 @@ void SetPolygon(WorldShape& w, const Vec2* local, int count, const Vec3& positio
         w.edgeLengths[i] = length;
         w.normals[i] = Vec2(edge.y, -edge.x) / length;
     }
+    Vec2 low = w.vertices[0];
+    Vec2 high = w.vertices[0];
+    for (int i = 1; i < count; ++i) {
+        low = glm::min(low, w.vertices[i]);
+        high = glm::max(high, w.vertices[i]);
+    }
+    w.bounds = {Vec3(low.x, w.yMin, low.y), Vec3(high.x, w.yMax, high.y)};
+    return true;
 }
 
 // Largest signed distance of q beyond the polygon's edge lines; <= 0 means inside.
@@ -437,9 +452,31 @@ void SweepVertical(const WorldShape& w, const Vec3& o, const Vec3& d, double r, 
     }
 }
 
+// Far beyond kMaxColliderCoordinate: the bounds of a refused shape, which every bounds test passes by.
+constexpr double kNowhere = 1e300;
+
+// A shape that nothing hits or overlaps, for a collider whose data physics cannot take. Each kind of
+// fault is logged once: a refused collider that moves is refused again at every step.
+WorldShape Refused(ShapeType type, const std::string& fault) {
+    static std::set<std::string> told;
+    if (told.insert(fault).second) {
+        Debug::LogError("A collider is left out of physics: " + fault + ".");
+    }
+    WorldShape w;
+    w.type = type;
+    w.refused = true;
+    w.centre = Vec3(kNowhere);
+    w.bounds = {Vec3(kNowhere), Vec3(kNowhere)};
+    w.yMin = w.yMax = kNowhere;
+    return w;
+}
+
 }  // namespace
 
 WorldShape MakeWorldShape(const ColliderShape& shape, const ColliderPose& pose) {
+    if (const std::optional<std::string> fault = ColliderFault(shape, pose)) {
+        return Refused(shape.type, *fault);
+    }
     WorldShape w;
     w.type = shape.type;
     w.centre = Vec3(pose.position);
@@ -456,17 +493,21 @@ WorldShape MakeWorldShape(const ColliderShape& shape, const ColliderPose& pose) 
                                    {shape.halfExtents.x, -shape.halfExtents.z},
                                    {shape.halfExtents.x, shape.halfExtents.z},
                                    {-shape.halfExtents.x, shape.halfExtents.z}};
-            SetPolygon(w, local, 4, w.centre, c, s);
             w.yMin = w.centre.y - shape.halfExtents.y;
             w.yMax = w.centre.y + shape.halfExtents.y;
-            break;
+            if (!SetPolygon(w, local, 4, w.centre, c, s)) {
+                return Refused(shape.type, "its outline has no area");
+            }
+            return w;
         }
         case ShapeType::Prism: {
             const Vec2 local[3] = {Vec2(shape.triangle[0]), Vec2(shape.triangle[1]), Vec2(shape.triangle[2])};
-            SetPolygon(w, local, 3, w.centre, c, s);
             w.yMin = w.centre.y - shape.halfHeight;
             w.yMax = w.centre.y + shape.halfHeight;
-            break;
+            if (!SetPolygon(w, local, 3, w.centre, c, s)) {
+                return Refused(shape.type, "its outline has no area");
+            }
+            return w;
         }
         case ShapeType::Cylinder:
             w.radius = shape.radius;
@@ -476,18 +517,15 @@ WorldShape MakeWorldShape(const ColliderShape& shape, const ColliderPose& pose) 
                         Vec3(w.centre.x + w.radius, w.yMax, w.centre.z + w.radius)};
             return w;
     }
-    Vec2 low = w.vertices[0];
-    Vec2 high = w.vertices[0];
-    for (int i = 1; i < w.vertexCount; ++i) {
-        low = glm::min(low, w.vertices[i]);
-        high = glm::max(high, w.vertices[i]);
-    }
-    w.bounds = {Vec3(low.x, w.yMin, low.y), Vec3(high.x, w.yMax, high.y)};
     return w;
 }
 
 PointDistance DistanceToPoint(const WorldShape& w, const Vec3& p) {
     PointDistance result;
+    if (w.refused) {
+        result.distance = kInfinity;
+        return result;
+    }
     if (w.type == ShapeType::Sphere) {
         const Vec3 offset = p - w.centre;
         const double length = glm::length(offset);
@@ -545,7 +583,7 @@ PointDistance DistanceToPoint(const WorldShape& w, const Vec3& p) {
 }
 
 bool OverlapsSphere(const WorldShape& shape, const Vec3& centre, double radius) {
-    if (shape.vertexCount == 0) {
+    if (shape.vertexCount == 0 || shape.refused) {
         return DistanceToPoint(shape, centre).distance <= radius;
     }
     // A box or prism: DistanceToPoint's arithmetic for the distance alone, with the separation from the
@@ -589,6 +627,9 @@ bool OverlapsSphere(const WorldShape& shape, const Vec3& centre, double radius) 
 }
 
 bool Overlaps(const WorldShape& a, const WorldShape& b) {
+    if (a.refused || b.refused) {
+        return false;
+    }
     if (a.type == ShapeType::Sphere) {
         return OverlapsSphere(b, a.centre, a.radius);
     }
@@ -646,6 +687,9 @@ SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3&
         if (enter > leave) {
             return SweepResult::Miss;
         }
+    }
+    if (shape.refused) {
+        return SweepResult::Miss;  // its far bounds turn almost every path away above; a NaN one ends here
     }
     if (!startClear) {
         const PointDistance start = DistanceToPoint(shape, origin);

@@ -34,8 +34,12 @@ struct WorldShape {
     Vec2 vertices[4];     // counter-clockwise in (x, z)
     Vec2 normals[4];      // outward unit normal of edge i (vertices[i] -> vertices[i + 1])
     double edgeLengths[4] = {};
+    // The data could not make a shape (ColliderFault, or an outline without area): nothing hits it.
+    bool refused = false;
 };
 
+// The shape at the pose; a shape that ColliderFault refuses, or whose outline has no area, comes back
+// refused (hit and overlapped by nothing), and the fault is logged as an error once per kind.
 WorldShape MakeWorldShape(const ColliderShape& shape, const ColliderPose& pose);
 
 // Signed distance from p to the shape's surface (negative inside); `normal` is the outward unit direction

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -57,13 +58,43 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& targe
     }
 }
 
+// How long a temporary file of ours may stand untouched before it counts as left behind. A save takes
+// milliseconds, so no running write still owns one this old.
+constexpr std::chrono::seconds StaleAfter{60};
+
+// Removes the temporary files of this target that a process killed in the middle of a write left
+// behind; without this, every such kill adds one. Only names of our own pattern (the prefix and
+// mkstemp's six characters) that are regular files are touched. Best effort: what cannot be listed or
+// removed stays, and the write goes on.
+void RemoveStaleTemporaries(const std::filesystem::path& directory, const std::string& prefix) {
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        std::error_code entryError;
+        if (it->symlink_status(entryError).type() != std::filesystem::file_type::regular) {
+            continue;
+        }
+        const auto written = it->last_write_time(entryError);
+        if (!entryError && now - written >= StaleAfter) {
+            std::filesystem::remove(it->path(), entryError);
+        }
+    }
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    RemoveStaleTemporaries(directory, prefix);
     TemporaryFile temp;
     std::string pattern = directory.string();
-    pattern.append("/.").append(path.filename().string()).append(".tmp-XXXXXX");
+    pattern.append("/").append(prefix).append("XXXXXX");
     temp.fd = ::mkstemp(pattern.data());
     if (temp.fd < 0) {
         Fail("create temporary file", path, errno);

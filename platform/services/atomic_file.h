@@ -4,7 +4,9 @@
 // WriteFileAtomically writes the bytes to a temporary file in the same directory, flushes it to the
 // disk (fsync), renames it over the target and flushes the directory. A failure at any step removes
 // the temporary file, leaves the previous file as it was, and throws std::filesystem::filesystem_error
-// naming the path and the step. The directory must exist.
+// naming the path and the step. The directory must exist. The temporary file is ".NAME.tmp-XXXXXX"
+// beside the target; one of this target's that has stood untouched for a minute was left by a process
+// killed in the middle of a write, and the next write removes it.
 // Main thread only (the test hook is process-wide).
 #include <cstddef>
 #include <filesystem>

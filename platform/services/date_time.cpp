@@ -2,12 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 namespace volley {
 namespace {
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : lengths[month - 1];
+}
 
 // Days from 0001-01-01 to the given proleptic Gregorian date.
 std::int64_t DaysFromCivil(int year, int month, int day) {
@@ -37,6 +46,46 @@ std::int64_t LocalOffsetTicks(std::int64_t utcTicks) {
     localtime_r(&seconds, &local);
     return static_cast<std::int64_t>(local.tm_gmtoff) * DateTime::TicksPerSecond;
 }
+
+// Offset of a local wall-clock time: the offset o of the instant (local - o) itself, so that the text
+// reads back as the same local time. Taking the offset at `local` read as a UTC instant is wrong for the
+// hours around a daylight-saving change, and moved such a time by an hour on every save. The offsets a
+// day before and after are the only candidates (changes are months apart). A time that occurs twice
+// (the clocks going back) takes standard time, the smaller offset; a time the change skipped (the clocks
+// going forward) takes the offset before it, and reads back as the time an hour later that exists.
+std::int64_t OffsetOfLocalTime(std::int64_t localTicks) {
+    const std::int64_t before = LocalOffsetTicks(localTicks - DateTime::TicksPerDay);
+    const std::int64_t after = LocalOffsetTicks(localTicks + DateTime::TicksPerDay);
+    const auto fits = [&](std::int64_t offset) { return LocalOffsetTicks(localTicks - offset) == offset; };
+    const bool beforeFits = fits(before);
+    const bool afterFits = fits(after);
+    if (beforeFits && afterFits) {
+        return std::min(before, after);
+    }
+    return afterFits ? after : before;
+}
+
+// Reads `count` decimal digits at `at`; false unless each of them is a digit (no sign, no space).
+bool ReadDigits(const std::string& text, std::size_t at, int count, int& value) {
+    if (at + static_cast<std::size_t>(count) > text.size()) {
+        return false;
+    }
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text[at + static_cast<std::size_t>(i)];
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Ticks of 10000-01-01, one past the last value a four-digit year can write.
+const std::int64_t EndTicks = DaysFromCivil(9999, 12, 31) * DateTime::TicksPerDay + DateTime::TicksPerDay;
+
+// The largest offset from UTC that any place uses, 14 hours.
+constexpr int MaxOffsetMinutes = 14 * 60;
 
 }  // namespace
 
@@ -80,11 +129,9 @@ DateTimeParts DateTime::Parts() const {
     }
     days -= y1 * 365;
     p.year = static_cast<int>(y400 * 400 + y100 * 100 + y4 * 4 + y1 + 1);
-    const bool leap = (p.year % 4 == 0 && p.year % 100 != 0) || p.year % 400 == 0;
-    const int lengths[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int month = 0;
-    while (days >= lengths[month]) {
-        days -= lengths[month];
+    while (days >= DaysInMonth(p.year, month + 1)) {
+        days -= DaysInMonth(p.year, month + 1);
         ++month;
     }
     p.month = month + 1;
@@ -99,7 +146,7 @@ std::string DateTime::ToIso8601() const {
     if (_kind == DateTimeKind::Utc) {
         text += 'Z';
     } else if (_kind == DateTimeKind::Local) {
-        const std::int64_t offset = LocalOffsetTicks(_ticks);
+        const std::int64_t offset = OffsetOfLocalTime(_ticks);
         const std::int64_t minutes = (offset < 0 ? -offset : offset) / (60 * TicksPerSecond);
         text += fmt::format("{}{:02}:{:02}", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     }
@@ -107,15 +154,17 @@ std::string DateTime::ToIso8601() const {
 }
 
 bool DateTime::TryParseIso8601(const std::string& text, DateTime& result) {
+    // Field by field, digits only: a sign or a space in a field, and a field out of its range (February
+    // 30th, hour 24, an offset past 14 hours), make the text unreadable rather than a shifted date.
     DateTimeParts p;
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &p.year, &p.month, &p.day, &p.hour, &p.minute,
-                    &p.second, &consumed) != 6 ||
-        consumed != 19) {
+    if (!ReadDigits(text, 0, 4, p.year) || text[4] != '-' || !ReadDigits(text, 5, 2, p.month) ||
+        text[7] != '-' || !ReadDigits(text, 8, 2, p.day) || text[10] != 'T' ||
+        !ReadDigits(text, 11, 2, p.hour) || text[13] != ':' || !ReadDigits(text, 14, 2, p.minute) ||
+        text[16] != ':' || !ReadDigits(text, 17, 2, p.second)) {
         return false;
     }
-    if (p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > 31 || p.hour > 23 ||
-        p.minute > 59 || p.second > 59) {
+    if (p.year < 1 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > DaysInMonth(p.year, p.month) ||
+        p.hour > 23 || p.minute > 59 || p.second > 59) {
         return false;
     }
     std::size_t i = 19;
@@ -145,7 +194,8 @@ bool DateTime::TryParseIso8601(const std::string& text, DateTime& result) {
         ++i;
     } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         int hours = 0, minutes = 0;
-        if (std::sscanf(text.c_str() + i + 1, "%2d:%2d", &hours, &minutes) != 2 || text.size() != i + 6) {
+        if (text.size() != i + 6 || !ReadDigits(text, i + 1, 2, hours) || text[i + 3] != ':' ||
+            !ReadDigits(text, i + 4, 2, minutes) || minutes > 59 || hours * 60 + minutes > MaxOffsetMinutes) {
             return false;
         }
         offsetTicks = (hours * 60LL + minutes) * 60 * TicksPerSecond * (text[i] == '-' ? -1 : 1);
@@ -159,6 +209,9 @@ bool DateTime::TryParseIso8601(const std::string& text, DateTime& result) {
     if (kind == DateTimeKind::Local) {
         const std::int64_t utc = value._ticks - offsetTicks;
         value._ticks = utc + LocalOffsetTicks(utc);
+        if (value._ticks < 0 || value._ticks >= EndTicks) {
+            return false;  // the local time of this machine falls outside the years 1 to 9999
+        }
     }
     result = value;
     return true;

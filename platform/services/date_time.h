@@ -44,8 +44,11 @@ class DateTime {
 
     // ISO 8601 with seven fraction digits, then "Z" (UTC), the local offset (local) or nothing.
     std::string ToIso8601() const;
-    // Parses the form ToIso8601 writes (fraction of 0 to 7 digits; "Z", an offset, or nothing).
-    // An offset converts the value to local time of this machine, as a local value.
+    // Parses the form ToIso8601 writes (fraction of 0 to 7 digits, more are cut; "Z", an offset, or
+    // nothing). Every field is digits within its range (a real calendar day, an offset of at most 14:00);
+    // anything else is false, never a shifted value. An offset converts the value to local time of this
+    // machine, as a local value. A local value is written with the offset of its own instant, so that
+    // it reads back unchanged also next to a daylight-saving change.
     static bool TryParseIso8601(const std::string& text, DateTime& result);
 
     // The general date and time pattern "G" of the device culture; the invariant culture is used on

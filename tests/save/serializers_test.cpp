@@ -102,8 +102,8 @@ TEST_F(JsonReadTest, MissingKeepsDefaultsUnknownIgnoredUnreadableSkipped) {
     EXPECT_EQ(read->Small, defaults.Small);  // out of range: skipped
     EXPECT_EQ(read->Kind, Shape::Star);
     EXPECT_EQ(read->When, defaults.When);
-    EXPECT_EQ(read->Flat, Vector2(0.0f, 7.5f));  // a nested record is read into a new value
-    EXPECT_EQ(read->Numbers, defaults.Numbers);  // a list is read whole or not at all
+    EXPECT_EQ(read->Flat, Vector2(0.0f, 7.5f));     // a nested record is read into a new value
+    EXPECT_EQ(read->Numbers, std::vector<int>{1});  // the unreadable element only is left out
     ASSERT_EQ(read->Parts.size(), 2u);
     EXPECT_EQ(read->Parts[0], (Part{"p", Vector3(1.0f, 0.0f, 0.0f)}));
     EXPECT_EQ(read->Parts[1], Part{});
@@ -112,7 +112,7 @@ TEST_F(JsonReadTest, MissingKeepsDefaultsUnknownIgnoredUnreadableSkipped) {
     EXPECT_FALSE(read->Maybe.has_value());
     ASSERT_EQ(log.Count(LogType::Warning), 1u);
     const std::string warning = log.Messages()[0].text;
-    for (const char* member : {"Count", "Small", "When", "Numbers", "Turn"}) {
+    for (const char* member : {"Count", "Small", "When", "Numbers[1]", "Turn"}) {
         EXPECT_NE(warning.find(member), std::string::npos) << member;
     }
 }
@@ -127,6 +127,29 @@ TEST_F(JsonReadTest, TextThatIsNotARecordLogsAndGivesNothing) {
     }
     // JSON null is no record, but not a failure either.
     EXPECT_FALSE(SaveGameJsonSerializer().Deserialize<Everything>("null", Bom).has_value());
+}
+
+// Texts of floats at the ends of the range: what rounds to a finite float reads as that float, what
+// rounds to infinity does not read (infinity has its own text).
+TEST_F(JsonReadTest, FloatsThatRoundIntoTheRangeRead) {
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"3.4028235e38", FLT_MAX},
+        {"-3.4028235E+38", -FLT_MAX},
+        {"3.402823E+38", 3.402823e38f},
+        {"\"3.4028235e38\"", FLT_MAX},
+        {"3.4028235677973362e38", FLT_MAX},       // the last double below FLT_MAX plus half a step
+        {"3.4028235677973366e38", std::nullopt},  // FLT_MAX plus half a step: a tie, to infinity
+        {"1e39", std::nullopt},
+        {"-1e300", std::nullopt},
+        {"1e-46", 0.0f},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        const std::optional<Everything> read =
+            SaveGameJsonSerializer().Deserialize<Everything>(std::string("{\"Ratio\":") + text + "}", Bom);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->Ratio, expected.value_or(Everything{}.Ratio));
+    }
 }
 
 // The reader refuses nesting beyond 64 levels before parsing, so a file of 100,000 levels (a crash of

@@ -3,16 +3,127 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
+#include <mutex>
+#include <sstream>
 
 #include "game/balls/balls_spawner.h"
 #include "game/board/cube.h"
 #include "game/session/game_logic.h"
 #include "game_harness.h"
+#include "platform/core/log.h"
+#include "save/save_commands.h"
 
 namespace volley {
 namespace {
 
 using testing::GameHarness;
+
+struct WarningLog {
+    WarningLog() {
+        id = EngineLog::SubscribeThreaded([this](const std::string& text, const std::string&, LogType type) {
+            std::lock_guard lock(mutex);
+            if (type == LogType::Warning) {
+                texts.push_back(text);
+            }
+        });
+    }
+    ~WarningLog() { EngineLog::UnsubscribeThreaded(id); }
+    bool Has(const std::string& part) {
+        std::lock_guard lock(mutex);
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    }
+    std::mutex mutex;
+    std::vector<std::string> texts;
+    EngineLog::SubscriptionId id = 0;
+};
+
+// Writes the save file from JSON text, as a hand-edited file would be.
+void WriteSaveText(GameHarness& game, const std::string& json) {
+    std::filesystem::create_directories(game.root() + "/data");
+    std::istringstream in(json);
+    std::ofstream out(game.SavePath(), std::ios::binary);
+    std::ostringstream err;
+    ASSERT_EQ(SaveEncodeCommand(in, out, err), 0) << err.str();
+}
+
+void CompleteRound(GameHarness& game) {
+    game.generator().StartNewGame();  // keep the rows far from the finish line
+    BallsSpawner::AllBallsRetunedEvent.Raise();
+    game.Seconds(1.05);
+}
+
+// NaN and the infinities are what our own writer stores for such floats; 1e15 is a coordinate far
+// beyond any field, where a float's steps are larger than a block.
+TEST(HostileSave, ItemsAtNonFiniteOrFarPositionsAreSkippedAndTheRestLoads) {
+    GameHarness game;
+    WarningLog warnings;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    ProgressData saved;
+    saved.Round = 4;
+    saved.ItemData = {ItemData(ItemType::Cube, Vector3(2, 0, 5), 3),
+                      ItemData(ItemType::Cube, Vector3(nan, 0, 5), 3),
+                      ItemData(ItemType::Triangle, Vector3(3, 0, inf), 3),
+                      ItemData(ItemType::Cylinder, Vector3(4, -inf, 5), 3),
+                      ItemData(ItemType::Cube, Vector3(1e15f, 0, 5), 3),
+                      ItemData(ItemType::Bomb, Vector3(5, 0, -1e15f), -1),
+                      ItemData(ItemType::Bomb, Vector3(4, 0, 6), -1)};
+    game.WriteSave(saved);
+    game.Launch();
+    game.Frames(1);
+
+    EXPECT_EQ(game.Items(), (std::vector<ItemData>{saved.ItemData[0], saved.ItemData.back()}));
+    EXPECT_TRUE(warnings.Has("5 saved item(s) skipped")) << ::testing::PrintToString(warnings.texts);
+    CompleteRound(game);
+    EXPECT_EQ(game.progress().Round(), 5);
+    EXPECT_EQ(game.ReadSave().ItemData, game.Items());
+}
+
+// An element of the item list that is no item (a number, a text, null) costs only itself.
+TEST(HostileSave, AnUnreadableItemElementIsSkippedAndTheOtherItemsLoad) {
+    GameHarness game;
+    WriteSaveText(
+        game,
+        "{\"Round\":4,\"ItemData\":[{\"Type\":\"Cube\",\"Position\":{\"x\":2.0,\"y\":0.0,\"z\":5.0},"
+        "\"Health\":3},5,\"text\",null,{\"Type\":\"Bomb\",\"Position\":{\"x\":4.0,\"y\":0.0,\"z\":6.0},"
+        "\"Health\":-1}]}");
+    game.Launch();
+    game.Frames(1);
+
+    EXPECT_EQ(game.progress().Round(), 4);
+    EXPECT_EQ(game.Items(), (std::vector<ItemData>{ItemData(ItemType::Cube, Vector3(2, 0, 5), 3),
+                                                   ItemData(ItemType::Bomb, Vector3(4, 0, 6), -1)}));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Each launch on an unreadable save keeps that file under a name of its own: a record nested deeper than
+// the reader takes, text that is no save, and an encoded record that is not JSON. None overwrites another.
+TEST(HostileSave, EveryUnreadableSaveIsKeptAsideUnderANameOfItsOwn) {
+    GameHarness game;
+    const std::string deep =
+        "{\"Round\":3,\"ItemData\":" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    std::vector<std::string> damaged;
+    WriteSaveText(game, deep);
+    damaged.push_back(ReadFile(game.SavePath()));
+    damaged.push_back("\xEF\xBB\xBFnot a save at all");
+    damaged.push_back("\xEF\xBB\xBFstill not a save");
+    for (const std::string& bytes : damaged) {
+        std::ofstream(game.SavePath(), std::ios::binary) << bytes;
+        game.Launch();
+        game.Frames(1);
+        EXPECT_EQ(game.progress().Round(), 1);
+        EXPECT_EQ(game.Items().size(), 1u);  // a new game with its first row
+    }
+    EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable"), damaged[0]);
+    EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable.2"), damaged[1]);
+    EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable.3"), damaged[2]);
+}
 
 TEST(HostileSave, NumbersAtTheTopOfTheIntRangeStayThereInsteadOfWrapping) {
     GameHarness game;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -59,6 +60,36 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     AtomicFileTestHook::FailWritesAfter(std::nullopt);
     WriteFileAtomically(path, "works again");
     EXPECT_EQ(Read(path), "works again");
+}
+
+// What a write killed half-way leaves: its temporary file. The next write of that target removes its
+// own old ones and nothing else (a fresh one may belong to a write still running).
+TEST_F(AtomicFileTest, AWriteRemovesTheStaleTemporaryFilesOfItsTarget) {
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const auto make = [&](const std::string& name, bool stale) {
+        std::ofstream(dir / name) << "left behind";
+        if (stale) {
+            std::filesystem::last_write_time(dir / name, old);
+        }
+    };
+    make(".record.tmp-a1B2c3", true);
+    make(".record.tmp-Zz9Yy8", true);
+    const char* kept[] = {".record.tmp-fresh1", ".other.tmp-a1B2c3", ".record.tmp-a1B2c3d",
+                          "record.tmp-a1B2c3", ".record.tmp-a1B"};
+    for (const char* name : kept) {
+        make(name, name != kept[0]);
+    }
+    std::filesystem::create_directory(dir / ".record.tmp-dir123");
+    std::filesystem::last_write_time(dir / ".record.tmp-dir123", old);
+
+    WriteFileAtomically(dir / "record", "saved");
+    EXPECT_EQ(Read(dir / "record"), "saved");
+    EXPECT_FALSE(std::filesystem::exists(dir / ".record.tmp-a1B2c3"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".record.tmp-Zz9Yy8"));
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / ".record.tmp-dir123"));
 }
 
 TEST_F(AtomicFileTest, MissingFolderIsAFileSystemError) {
