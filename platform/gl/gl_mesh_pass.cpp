@@ -43,9 +43,71 @@ void main() {
 }
 )";
 
+// Spheres are drawn as camera-facing quads shaded as a sphere: two triangles a ball instead of a
+// tessellated mesh, which is what keeps a volley of thousands of balls cheap on a software rasteriser,
+// and rounder than any mesh at the same cost. Scales are taken as uniform (the sphere's diameter is
+// the length of the world matrix's first column).
+const char* SphereVertexBody = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 2) in vec4 aWorld0;
+layout(location = 3) in vec4 aWorld1;
+layout(location = 4) in vec4 aWorld2;
+layout(location = 5) in vec4 aWorld3;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uEye;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vCentre;
+void main() {
+    float radius = 0.5 * length(aWorld0.xyz);
+    vec3 centre = aWorld3.xyz;
+    // Pulled towards the eye by the radius, so the quad's depth is the sphere's front.
+    vec3 toEye = normalize(uEye - centre);
+    vec3 world = centre + toEye * radius + (uRight * aCorner.x + uUp * aCorner.y) * radius;
+    vCorner = aCorner;
+    vColor = aColor;
+    vCentre = centre;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* SphereFragmentBody = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vCentre;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uEye;
+uniform vec3 uLightDirection;
+uniform float uAmbient;
+uniform float uDiffuse;
+out vec4 fragColor;
+void main() {
+    float r2 = dot(vCorner, vCorner);
+    if (r2 > 1.0) {
+        discard;
+    }
+    vec3 normal = uRight * vCorner.x + uUp * vCorner.y + normalize(uEye - vCentre) * sqrt(1.0 - r2);
+    float light = min(1.0, uAmbient + uDiffuse * max(0.0, dot(normalize(normal), uLightDirection)));
+    fragColor = vec4(vColor.rgb * light, vColor.a);
+}
+)";
+
 }  // namespace
 
-MeshPass::MeshPass() : _program("mesh", VertexBody, FragmentBody) {
+MeshPass::MeshPass()
+    : _program("mesh", VertexBody, FragmentBody),
+      _sphereProgram("sphere", SphereVertexBody, SphereFragmentBody) {
+    _sphereViewProjection = _sphereProgram.Uniform("uViewProjection");
+    _sphereRight = _sphereProgram.Uniform("uRight");
+    _sphereUp = _sphereProgram.Uniform("uUp");
+    _sphereEye = _sphereProgram.Uniform("uEye");
+    _sphereLight = _sphereProgram.Uniform("uLightDirection");
+    _sphereAmbient = _sphereProgram.Uniform("uAmbient");
+    _sphereDiffuse = _sphereProgram.Uniform("uDiffuse");
     _viewProjection = _program.Uniform("uViewProjection");
     _lightDirection = _program.Uniform("uLightDirection");
     _ambient = _program.Uniform("uAmbient");
@@ -85,10 +147,25 @@ MeshPass::MeshPass() : _program("mesh", VertexBody, FragmentBody) {
             glVertexAttribDivisor(a, 1);
         }
     }
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &_sphereQuad.vao);
+    glBindVertexArray(_sphereQuad.vao);
+    glGenBuffers(1, &_sphereQuad.vertices);
+    glBindBuffer(GL_ARRAY_BUFFER, _sphereQuad.vertices);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    for (GLuint a = 2; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
 }
 
 MeshPass::~MeshPass() {
+    glDeleteBuffers(1, &_sphereQuad.vertices);
+    glDeleteVertexArrays(1, &_sphereQuad.vao);
     for (MeshBuffers& buffers : _meshes) {
         glDeleteBuffers(1, &buffers.vertices);
         glDeleteBuffers(1, &buffers.indices);
@@ -131,6 +208,15 @@ void MeshPass::Draw(const RenderFrame& frame) {
     glUniform3f(_lightDirection, light.x, light.y, light.z);
     glUniform1f(_ambient, Ambient);
     glUniform1f(_diffuse, Diffuse);
+    _sphereProgram.Use();
+    glUniformMatrix4fv(_sphereViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // The view matrix's rows are the camera's right and up in the world.
+    glUniform3f(_sphereRight, frame.view[0][0], frame.view[1][0], frame.view[2][0]);
+    glUniform3f(_sphereUp, frame.view[0][1], frame.view[1][1], frame.view[2][1]);
+    glUniform3f(_sphereEye, frame.cameraPosition.x, frame.cameraPosition.y, frame.cameraPosition.z);
+    glUniform3f(_sphereLight, light.x, light.y, light.z);
+    glUniform1f(_sphereAmbient, Ambient);
+    glUniform1f(_sphereDiffuse, Diffuse);
 
     std::size_t offset = 0;
     for (const InstanceBatch& batch : frame.batches) {
@@ -138,7 +224,10 @@ void MeshPass::Draw(const RenderFrame& frame) {
         if (count == 0) {
             continue;
         }
-        const MeshBuffers& buffers = _meshes[static_cast<std::size_t>(batch.mesh.value)];
+        const bool sphere = batch.mesh == MeshId{MeshId::Sphere};
+        const MeshBuffers& buffers =
+            sphere ? _sphereQuad : _meshes[static_cast<std::size_t>(batch.mesh.value)];
+        (sphere ? _sphereProgram : _program).Use();
         glBindVertexArray(buffers.vao);
         const std::size_t base = offset * sizeof(InstanceData);
         for (GLuint column = 0; column < 4; ++column) {
@@ -147,8 +236,15 @@ void MeshPass::Draw(const RenderFrame& frame) {
         }
         glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
-        glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(count));
+        if (sphere) {
+            // The quad faces the camera whatever the view's handedness: no face to cull.
+            glDisable(GL_CULL_FACE);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, buffers.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(count));
+        }
         ++_drawCalls;
         offset += count;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the frame's mesh batches: one instanced draw call per batch (one mesh, one material), whatever
-// the number of instances, lit by gl_lighting.h. Each instance carries its world matrix and colour in
+// the number of instances, lit by gl_lighting.h. Spheres are drawn as camera-facing quads shaded as
+// spheres (two triangles a ball). Each instance carries its world matrix and colour in
 // a per-instance buffer. Needs a current context; the GL objects live as long as the pass.
 #include <array>
 #include <vector>
@@ -34,6 +35,10 @@ class MeshPass {
 
     Program _program;
     GLint _viewProjection = -1, _lightDirection = -1, _ambient = -1, _diffuse = -1;
+    Program _sphereProgram;
+    GLint _sphereViewProjection = -1, _sphereRight = -1, _sphereUp = -1, _sphereEye = -1, _sphereLight = -1,
+          _sphereAmbient = -1, _sphereDiffuse = -1;
+    MeshBuffers _sphereQuad;
     std::array<MeshBuffers, MeshId::Count> _meshes{};
     GLuint _instances = 0;
     std::size_t _instanceCapacity = 0;

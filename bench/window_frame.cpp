@@ -1,0 +1,152 @@
+// A frame of the game in the window: update plus drawing with the OpenGL renderer on Mesa's llvmpipe,
+// on a private Xvfb server, 540 x 960 drawable pixels, with many balls in flight over a full field.
+//
+// The field: the shipped scene, its row of round 1 taken away, 7 rows x 8 cells of blocks, triangles,
+// cylinders, bombs and pickups with health too high to run out, and the finish zone switched off so
+// that the balls keep bouncing. One timed frame pumps the window's events, steps the engine (which
+// builds the frame and draws it) and presents it, then waits for the drawing to finish (glFinish), so
+// the software rasteriser's work counts. Reports the median frame ("median_ms") and the mesh draw calls
+// of a frame, which stay one per mesh and material whatever the number of balls.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "game/balls/ball.h"
+#include "game/balls/balls_spawner.h"
+#include "game/board/item_data.h"
+#include "game/board/items_generator.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/desktop/desktop_window.h"
+#include "platform/gl/gl_api.h"
+#include "platform/headless/scripted_input.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/ui_driver.h"
+#include "tests/window/xvfb_display.h"
+
+namespace volley {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrameTime = 1.0 / 60.0;
+
+class WindowField {
+  public:
+    explicit WindowField(int balls) {
+        EngineLog::SilenceConsole();
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        _root = fs::temp_directory_path() / ("volley-window-bench-" + std::to_string(::getpid()));
+        fs::remove_all(_root);
+        Application::SetPersistentDataPath((_root / "data").string());
+        Application::SetConfigPath((_root / "config").string());
+        PlayerPrefs::Reload();
+        SeedAllRandomSources(1);
+
+        WindowOptions options;
+        options.exactSize = true;
+        std::string error;
+        _window = DesktopWindow::Open(options, error);
+        if (!_window) {
+            this->error = error;
+            return;
+        }
+        _engine = CreateEngine(VOLLEY_SOURCE_DIR "/app/scenes/main.json",
+                               EngineBackends{&_input, &_window->renderer()});
+        _engine->Start();
+        Frame();
+        UiDriver::Click(_engine->scene(), "ResumeButton");
+        Frame();
+        Scene& scene = _engine->scene();
+        scene.Find("/Field/FinishZone")->SetActive(false);
+        auto* generator = scene.FindComponent<ItemsGenerator>();
+        for (Item* item : generator->GetActiveItemsList()) {
+            item->gameObject()->SetActive(false);
+        }
+        const ItemType kinds[] = {ItemType::Cube, ItemType::Triangle, ItemType::Cylinder,      ItemType::Cube,
+                                  ItemType::Bomb, ItemType::Triangle, ItemType::PickupableBall};
+        int next = 0;
+        for (int row = 0; row < 7; ++row) {
+            for (int cell = 0; cell < 8; ++cell) {
+                const ItemType kind = kinds[next++ % std::size(kinds)];
+                const bool block =
+                    kind == ItemType::Cube || kind == ItemType::Triangle || kind == ItemType::Cylinder;
+                generator->SpawnFromData(ItemData(kind, Vector3(static_cast<float>(cell), 0.0f, 4.0f + row),
+                                                  block ? 1'000'000'000 : -1));
+            }
+        }
+        auto* launcher = scene.FindComponent<BallsSpawner>();
+        launcher->DespawnBall();
+        RandomGenerator random(7);
+        for (int i = 0; i < balls; ++i) {
+            const Vector3 at(random.NextFloat(0.0f, 7.0f), 0.0f, random.NextFloat(-2.0f, 3.0f));
+            const float angle = random.NextFloat(0.2f, 2.94f);
+            launcher->pool()->Spawn(at, true)->Shoot(Vector3(std::cos(angle), 0.0f, std::sin(angle)));
+        }
+        for (int i = 0; i < 60; ++i) {
+            Frame();
+        }
+    }
+    ~WindowField() {
+        if (_engine) {
+            _engine->Quit();
+        }
+        _engine.reset();
+        _window.reset();
+        Screen::Reset();
+        std::error_code ignored;
+        fs::remove_all(_root, ignored);
+    }
+
+    void Frame() {
+        _window->PumpEvents(*_engine);
+        _engine->Step(kFrameTime);
+        _window->Present(false);
+        glFinish();
+    }
+    int drawCalls() const { return _window->renderer().meshDrawCalls(); }
+
+    std::string error;
+
+  private:
+    fs::path _root;
+    ScriptedInput _input;
+    std::unique_ptr<DesktopWindow> _window;
+    std::unique_ptr<Engine> _engine;
+};
+
+void BM_WindowFrame(benchmark::State& state) {
+    if (!test_support::XvfbDisplay::Instance().ok()) {
+        state.SkipWithError(("no X server: " + test_support::XvfbDisplay::Instance().error()).c_str());
+        return;
+    }
+    WindowField field(static_cast<int>(state.range(0)));
+    if (!field.error.empty()) {
+        state.SkipWithError(field.error.c_str());
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        field.Frame();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    state.counters["median_ms"] = frames[frames.size() / 2] * 1e3;
+    state.counters["mesh_draw_calls"] = field.drawCalls();
+}
+BENCHMARK(BM_WindowFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace volley

@@ -1,0 +1,174 @@
+// The window's input and lifecycle: SDL mouse and finger events reach the touch input exactly as a
+// script of the same presses would; closing the window quits; a scripted game in the window ends with
+// the report of the same game headless.
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/run_volley.h"
+#include "platform/input/input_system.h"
+#include "window/window_fixture.h"
+
+namespace volley::test_support {
+namespace {
+
+SDL_Event MouseButton(Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.which = 0;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event MouseMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.which = 0;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+struct FrameState {
+    std::vector<Touch> touches;
+    Vector2 mouse;
+    bool down, held, up;
+};
+
+std::vector<FrameState> Play(const std::vector<InputEvent>& events, int frames) {
+    InputSystem input;
+    std::vector<FrameState> states;
+    input.Advance(events);
+    for (int i = 0; i < frames; ++i) {
+        if (i > 0) {
+            input.Advance({});
+        }
+        states.push_back(FrameState{input.touches(), input.mousePosition(), input.GetMouseButtonDown(0),
+                                    input.GetMouseButton(0), input.GetMouseButtonUp(0)});
+    }
+    return states;
+}
+
+TEST_F(WindowTest, SdlMouseAndFingerEventsReachTheTouchInputAsAScriptWould) {
+    StartGame(&window->input());
+    // Window pixels from the top; the screen counts from the bottom (960 pixels high). SDL's finger
+    // positions are fractions of the window.
+    std::vector<SDL_Event> sdl = {
+        MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200), MouseMotion(120, 230),
+        MouseButton(SDL_MOUSEBUTTONUP, 120, 230),   Finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f),
+        Finger(SDL_FINGERDOWN, 78, 0.75f, 0.25f),   Finger(SDL_FINGERMOTION, 77, 0.3f, 0.5f),
+        Finger(SDL_FINGERUP, 77, 0.3f, 0.5f),       Finger(SDL_FINGERUP, 78, 0.75f, 0.25f)};
+    // Only the events below: what the X server sent so far (the pointer entering the window) goes.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Event& event : sdl) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    window->PumpEvents(*engine);
+    std::vector<InputEvent> fromWindow;
+    window->input().Poll(fromWindow);
+
+    ScriptedInput same;
+    const ScriptTime now = ScriptTime::At(0.0);
+    same.Press(now, {100, 760});
+    same.Move(now, {120, 730});
+    same.Release(now, {120, 730});
+    same.Press(now, {135, 480}, ScriptPointer::Finger(0));
+    same.Press(now, {405, 720}, ScriptPointer::Finger(1));
+    same.Move(now, {162, 480}, ScriptPointer::Finger(0));
+    same.Release(now, {162, 480}, ScriptPointer::Finger(0));
+    same.Release(now, {405, 720}, ScriptPointer::Finger(1));
+    std::vector<InputEvent> fromScript;
+    same.Poll(fromScript);
+
+    ASSERT_EQ(fromWindow.size(), fromScript.size());
+    for (std::size_t i = 0; i < fromScript.size(); ++i) {
+        EXPECT_EQ(fromWindow[i].type, fromScript[i].type) << i;
+        EXPECT_EQ(fromWindow[i].id, fromScript[i].id) << i;
+        EXPECT_NEAR(fromWindow[i].position.x, fromScript[i].position.x, 1e-3f) << i;
+        EXPECT_NEAR(fromWindow[i].position.y, fromScript[i].position.y, 1e-3f) << i;
+    }
+    // Frame by frame the input state is the same: phases, positions and the order of the touches.
+    const auto a = Play(fromWindow, 5);
+    const auto b = Play(fromScript, 5);
+    for (std::size_t f = 0; f < a.size(); ++f) {
+        ASSERT_EQ(a[f].touches.size(), b[f].touches.size()) << "frame " << f;
+        for (std::size_t t = 0; t < a[f].touches.size(); ++t) {
+            EXPECT_EQ(a[f].touches[t].phase, b[f].touches[t].phase) << "frame " << f << " touch " << t;
+            EXPECT_EQ(a[f].touches[t].fingerId, b[f].touches[t].fingerId);
+            EXPECT_NEAR(glm::distance(a[f].touches[t].position, b[f].touches[t].position), 0.0f, 1e-3f);
+        }
+        EXPECT_EQ(a[f].down, b[f].down) << "frame " << f;
+        EXPECT_EQ(a[f].held, b[f].held) << "frame " << f;
+        EXPECT_EQ(a[f].up, b[f].up) << "frame " << f;
+    }
+}
+
+TEST_F(WindowTest, ClosingTheWindowQuitsThroughTheEnginesQuitPath) {
+    StartGame();
+    Frames(1);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    EXPECT_FALSE(engine->quitRequested());
+    window->PumpEvents(*engine);
+    EXPECT_TRUE(engine->quitRequested());
+    engine->Quit();
+    engine.reset();
+    EXPECT_TRUE(std::filesystem::exists(folders.config() / "prefs.json")) << "the preferences are written";
+}
+
+// The whole program: the same script in the window and headless ends with the same report.
+TEST(WindowRun, AScriptedGameInTheWindowEndsWithTheSameReportAsHeadless) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-run"};
+    const std::filesystem::path script = folders.root() / "play.txt";
+    std::ofstream(script) << "0.2 click ResumeButton\n"
+                             "0.5 down world 2 6\n"
+                             "0.6 move world 1.2 7\n"
+                             "0.8 up world 1.2 7\n"
+                             "3.0 down world 5 8\n"
+                             "3.2 up world 5 8\n";
+    auto run = [&](bool headless, const std::string& name) {
+        const std::filesystem::path data = folders.root() / name;
+        std::vector<std::string> arguments = {"--seed",       "11",
+                                              "--input",      script.string(),
+                                              "--seconds",    "6",
+                                              "--size",       "540x960",
+                                              "--report",     "-",
+                                              "--data-dir",   (data / "data").string(),
+                                              "--config-dir", (data / "config").string()};
+        if (headless) {
+            arguments.insert(arguments.begin(), "--headless");
+        }
+        return RunVolley(arguments);
+    };
+    const RunResult windowed = run(false, "window");
+    const RunResult headless = run(true, "headless");
+    ASSERT_EQ(windowed.status, 0) << windowed.err;
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    EXPECT_FALSE(windowed.out.empty());
+    EXPECT_EQ(windowed.out, headless.out);
+    EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+}  // namespace
+}  // namespace volley::test_support
