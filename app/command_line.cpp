@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "app/autoplayer.h"
 #include "app/headless_runner.h"
 #include "app/run_options.h"
 #include "save/save_commands.h"
@@ -38,6 +39,9 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         app.add_option("--report", report, "Write a JSON report of the final state to FILE or -");
     app.add_flag("--autoplay", options.autoplay,
                  "Let the built-in player aim, launch and restart after a game over");
+    app.add_option("--player", options.player, "The built-in player of --autoplay")
+        ->check(CLI::IsMember(AutoplayerNames()))
+        ->capture_default_str();
     long long rounds = 0;
     auto* roundsOption =
         app.add_option("--rounds", rounds, "Stop after N completed rounds (over new games too)")

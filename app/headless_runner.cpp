@@ -151,7 +151,8 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                      [](const InputCommand* a, const InputCommand* b) { return a->time < b->time; });
 
     RunStats stats;
-    Autoplayer autoplayer(options.seed.value_or(0));
+    const std::unique_ptr<Autoplayer> autoplayer =
+        options.autoplay ? MakeAutoplayer(options.player, options.seed.value_or(0)) : nullptr;
     ProgressPrinter progress(err);
     const bool untilRounds = options.rounds.has_value();
     const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
@@ -165,8 +166,8 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
                 err << "volley: line " << click.line << " of the input script: " << result.message << "\n";
             }
         }
-        if (options.autoplay) {
-            autoplayer.BeforeFrame(*engine, input);
+        if (autoplayer) {
+            autoplayer->BeforeFrame(*engine, input);
         }
         engine->Step(options.frameTime);
         stats.AfterFrame(*engine);

@@ -17,6 +17,7 @@ struct RunOptions {
     double frameTime = 1.0 / 60.0;
     std::optional<std::string> report;  // a file, or "-" for standard output
     bool autoplay = false;
+    std::string player = "planner";  // which built-in player --autoplay uses (autoplayer.h)
     std::optional<long long> rounds;
     std::optional<std::string> inputScript;
 };

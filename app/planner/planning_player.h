@@ -1,0 +1,44 @@
+#pragma once
+// The planning autoplayer. Before each volley it takes a snapshot of the field, tries candidate aims
+// spread over the usable angle (each turned into the screen point a player would press and back into
+// the direction the launcher computes from it, so the plan uses the very aim the game will), plays each
+// volley on the snapshot and scores it (volley_score.h), looks closer around the best few, and aims at
+// the best. It recalls the volley a little after the last damage its plan predicted. Deterministic: the
+// only randomness is its own generator, seeded from the run's seed.
+#include <cstdint>
+
+#include "app/autoplayer.h"
+
+namespace volley {
+
+struct PlannerSettings {
+    int candidates = 96;       // aims over the usable angle
+    int refined = 4;           // best candidates looked at more closely
+    int refineSteps = 2;       // extra aims on each side of a refined candidate
+    double timeLimit = 16.0;   // seconds of a planned volley
+    double recallSlack = 1.5;  // seconds after the last predicted damage before a recall
+    double minAngleDegrees = 1.0;
+    double maxAngleDegrees = 179.0;
+};
+
+class PlanningPlayer : public Autoplayer {
+  public:
+    explicit PlanningPlayer(std::uint64_t seed, const PlannerSettings& settings = {});
+
+    // Of the latest plan: the volleys played on snapshots and the casts they took.
+    long long plannedVolleys() const { return _plannedVolleys; }
+    long long plannedCasts() const { return _plannedCasts; }
+
+  protected:
+    std::optional<Vector2> Aim(Scene& scene, const GameView& view) override;
+    double RecallAfterSeconds() const override { return _recallAfter; }
+
+  private:
+    PlannerSettings _settings;
+    RandomGenerator _random;
+    double _recallAfter = 20.0;
+    long long _plannedVolleys = 0;
+    long long _plannedCasts = 0;
+};
+
+}  // namespace volley
