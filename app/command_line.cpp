@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autoplayer.h"
+#include "app/balance/balance_command.h"
 #include "app/headless_runner.h"
 #include "app/run_options.h"
 #include "save/save_commands.h"
@@ -51,6 +52,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                                        "Replay a script of timed input: TIME down|move|up screen X Y, "
                                        "TIME down|move|up world X Z, TIME click NAME");
 
+    BalanceCommandLine balance(app);
+
     // `volley save decode FILE` and `volley save encode < JSON > FILE`: looking into save files.
     CLI::App* save = app.add_subcommand("save", "Decode or encode a save file");
     save->require_subcommand(1);
@@ -72,6 +75,10 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         err << "volley: " << error.what() << "\nRun with --help for more information.\n";
         return 2;
     }
+    if (balance.BalanceParsed()) {
+        return balance.RunBalanceCommand(err);
+    }
+    balance.ApplyTo(options);
     if (decode->parsed()) {
         return SaveDecodeCommand(decodeFile, out, err);
     }

@@ -18,8 +18,13 @@ void RegisterAllComponents() {
 }
 
 std::unique_ptr<Engine> CreateHeadlessEngine(const std::string& scenePath, InputBackend* input) {
+    return CreateHeadlessEngine([scenePath] { return LoadSceneFile(scenePath); }, input);
+}
+
+std::unique_ptr<Engine> CreateHeadlessEngine(std::function<std::unique_ptr<Scene>()> loadScene,
+                                             InputBackend* input) {
     RegisterAllComponents();
-    auto engine = std::make_unique<Engine>([scenePath] { return LoadSceneFile(scenePath); });
+    auto engine = std::make_unique<Engine>(std::move(loadScene));
     engine->AddSceneHook([input](Scene& scene) {
         // Input first: the frame polls it before anything else runs.
         AttachInput(scene, input);

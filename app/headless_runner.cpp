@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autoplayer.h"
+#include "app/balance/game_trace.h"
 #include "app/game_setup.h"
 #include "app/game_view.h"
 #include "app/input_script.h"
@@ -27,6 +28,16 @@ namespace {
 // A run asked for rounds but no time stops after this much simulated time, so that it always ends.
 constexpr double RoundsRunLimitSeconds = 24.0 * 3600.0;
 
+bool WriteTextFile(const std::string& path, const std::string& text, const char* what, std::ostream& err) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) {
+        err << "volley: cannot write the " << what << " to " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stats, std::ostream& out,
                  std::ostream& err) {
     if (!options.report) {
@@ -37,13 +48,7 @@ bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stat
         out << text;
         return true;
     }
-    std::ofstream file(*options.report, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file) {
-        err << "volley: cannot write the report to " << *options.report << "\n";
-        return false;
-    }
-    return true;
+    return WriteTextFile(*options.report, text, "report", err);
 }
 
 // Pointer commands go to the scripted input at their times; world points are projected through the
@@ -132,7 +137,8 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
     }
     ScriptedInput input;
-    std::unique_ptr<Engine> engine = CreateHeadlessEngine(options.scene, &input);
+    std::unique_ptr<Engine> engine = CreateHeadlessEngine(
+        [options] { return LoadSceneWithOverrides(options.scene, options.sceneOverrides); }, &input);
     try {
         engine->Start();
     } catch (const SceneLoadError& error) {
@@ -154,7 +160,11 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     const std::unique_ptr<Autoplayer> autoplayer =
         options.autoplay ? MakeAutoplayer(options.player, options.seed.value_or(0)) : nullptr;
     ProgressPrinter progress(err);
-    const bool untilRounds = options.rounds.has_value();
+    std::optional<GameTrace> trace;
+    if (options.trace) {
+        trace.emplace();
+    }
+    const bool untilRounds = options.rounds.has_value() || options.games.has_value();
     const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
     const long long frames = seconds <= 0.0 ? 1 : std::max(1LL, std::llround(seconds / options.frameTime));
     for (long long frame = 0; frame < frames; ++frame) {
@@ -171,12 +181,20 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
         engine->Step(options.frameTime);
         stats.AfterFrame(*engine);
-        if (untilRounds && stats.roundsCompleted >= *options.rounds) {
+        if (trace) {
+            trace->AfterFrame(*engine);
+        }
+        if ((options.rounds && stats.roundsCompleted >= *options.rounds) ||
+            (options.games && stats.gameOvers >= *options.games)) {
             break;
         }
         progress.Tick(*engine, stats);
     }
-    const bool reported = WriteReport(options, *engine, stats, out, err);
+    bool reported = WriteReport(options, *engine, stats, out, err);
+    if (trace) {
+        trace->Finish(*engine);
+        reported = WriteTextFile(*options.trace, trace->ToJson(), "trace", err) && reported;
+    }
     stats.Detach();
     engine->Quit();
     return reported ? 0 : 1;

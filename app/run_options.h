@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/balance/scene_overrides.h"
 
 namespace volley {
 
@@ -20,6 +23,9 @@ struct RunOptions {
     std::string player = "planner";  // which built-in player --autoplay uses (autoplayer.h)
     std::optional<long long> rounds;
     std::optional<std::string> inputScript;
+    std::optional<long long> games;             // stop after N game overs
+    std::optional<std::string> trace;           // write a per-game trace (game_trace.h) to FILE
+    std::vector<SceneOverride> sceneOverrides;  // --set, applied to the scene description
 };
 
 }  // namespace volley
