@@ -116,8 +116,8 @@ std::string EndedBy(const std::vector<const BalanceData*>& runs) {
         }
         series.push_back(std::move(s));
     }
-    return RenderCategoryChart("What crossed the finish line and ended the game (" + GamesText(runs) + ")",
-                               "games (an item kind counts once per game)", categories, series, true);
+    return RenderCategoryChart("Item kinds that crossed the line and ended a game (" + GamesText(runs) + ")",
+                               "games", categories, series, true);
 }
 
 std::string Missed(const std::vector<const BalanceData*>& runs) {
@@ -133,7 +133,7 @@ std::string Missed(const std::vector<const BalanceData*>& runs) {
             Color(k),
             {per(run.pickupsCollected), per(run.pickupsMissed), per(run.bombsSetOff), per(run.bombsMissed)}});
     }
-    return RenderCategoryChart("Pickups and bombs, collected and missed (" + GamesText(runs) + ")",
+    return RenderCategoryChart("Pickups and bombs set off, and missed (left at the end), " + GamesText(runs),
                                "items per game (missed: left on the field at the end)", categories, series,
                                false);
 }

@@ -49,8 +49,6 @@ std::optional<Vector2> PlanningPlayer::Aim(Scene& scene, const GameView& view) {
         return std::nullopt;
     }
     VolleySimulation simulation(*snapshot);
-    _plannedVolleys = 0;
-    _plannedCasts = 0;
     auto evaluate = [&](double angle) {
         Candidate candidate;
         candidate.angle = angle;
@@ -61,8 +59,6 @@ std::optional<Vector2> PlanningPlayer::Aim(Scene& scene, const GameView& view) {
             return candidate;
         }
         const VolleyOutcome& outcome = simulation.Play(candidate.direction, _settings.timeLimit);
-        ++_plannedVolleys;
-        _plannedCasts += outcome.casts;
         candidate.score = ScoreVolley(*snapshot, outcome);
         candidate.lastEventTime = outcome.lastEventTime;
         return candidate;

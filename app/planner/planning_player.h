@@ -25,10 +25,6 @@ class PlanningPlayer : public Autoplayer {
   public:
     explicit PlanningPlayer(std::uint64_t seed, const PlannerSettings& settings = {});
 
-    // Of the latest plan: the volleys played on snapshots and the casts they took.
-    long long plannedVolleys() const { return _plannedVolleys; }
-    long long plannedCasts() const { return _plannedCasts; }
-
   protected:
     std::optional<Vector2> Aim(Scene& scene, const GameView& view) override;
     double RecallAfterSeconds() const override { return _recallAfter; }
@@ -37,8 +33,6 @@ class PlanningPlayer : public Autoplayer {
     PlannerSettings _settings;
     RandomGenerator _random;
     double _recallAfter = 20.0;
-    long long _plannedVolleys = 0;
-    long long _plannedCasts = 0;
 };
 
 }  // namespace volley
