@@ -75,7 +75,7 @@ void Autoplayer::BeforeFrame(Engine& engine, ScriptedInput& input) {
     if (view.launcher->currentBall() == nullptr && !view.logic->IsRunningNewRound()) {
         if (_volleyStartedAt < 0.0) {
             _volleyStartedAt = Time::time();
-        } else if (Time::time() - _volleyStartedAt > RecallAfterSeconds()) {
+        } else if (Time::time() - _volleyStartedAt > RecallAfterSeconds(view)) {
             UiDriver::Click(scene, "BackToFinish");
             _volleyStartedAt = -1.0;
             _busyUntilFrame = frame + 1;

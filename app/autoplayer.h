@@ -38,8 +38,9 @@ class Autoplayer {
     // A ball waits at the launch point: the screen point to press and release at, or nothing to skip
     // this frame.
     virtual std::optional<Vector2> Aim(Scene& scene, const GameView& view) = 0;
-    // Scaled seconds after the volley left at which a volley still out is recalled.
-    virtual double RecallAfterSeconds() const = 0;
+    // Scaled seconds after the volley left at which a volley still out is recalled, asked every frame
+    // while it is out.
+    virtual double RecallAfterSeconds(const GameView& view) const = 0;
 
   private:
     long long _busyUntilFrame = 0;
@@ -52,7 +53,7 @@ class SimplePlayer : public Autoplayer {
 
   protected:
     std::optional<Vector2> Aim(Scene& scene, const GameView& view) override;
-    double RecallAfterSeconds() const override { return 20.0; }
+    double RecallAfterSeconds(const GameView& /*view*/) const override { return 20.0; }
 
   private:
     RandomGenerator _random;

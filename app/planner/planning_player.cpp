@@ -9,7 +9,10 @@
 #include "app/planner/volley_score.h"
 #include "app/planner/volley_simulation.h"
 #include "game/balls/balls_spawner.h"
+#include "game/board/item.h"
+#include "game/board/items_generator.h"
 #include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
 
 namespace volley {
 namespace {
@@ -37,7 +40,40 @@ Vector3 AimPoint(const Vector3& from, double angle) {
     return Vector3(static_cast<float>(from.x + dx * reach), 0.0f, static_cast<float>(from.z + dz * reach));
 }
 
+// When the last item of the row next to the line was cleared: the sooner, the less the game's balls
+// have had time to stray from the plan.
+double LastRowClearedAt(const FieldSnapshot& snapshot, const VolleyOutcome& outcome) {
+    double latest = 0.0;
+    for (std::size_t i = 0; i < snapshot.blocks.size(); ++i) {
+        if (RoundsToFinish(snapshot.blocks[i].position.z) == 1) {
+            latest = std::max(latest, outcome.clearedAt[i]);
+        }
+    }
+    for (std::size_t i = 0; i < snapshot.triggers.size(); ++i) {
+        if (RoundsToFinish(snapshot.triggers[i].position.z) == 1) {
+            latest = std::max(latest, outcome.clearedAt[snapshot.blocks.size() + i]);
+        }
+    }
+    return latest;
+}
+
+bool LastRowStanding(const GameView& view) {
+    if (view.generator == nullptr) {
+        return false;
+    }
+    for (Item* item : view.generator->GetActiveItemsList()) {
+        if (RoundsToFinish(item->gameObject()->position().z) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+double PlanningPlayer::RecallAfterSeconds(const GameView& view) const {
+    return LastRowStanding(view) ? _settings.timeLimit * 2.0 : _recallAfter;
+}
 
 PlanningPlayer::PlanningPlayer(std::uint64_t seed, const PlannerSettings& settings)
     : _settings(settings), _random(seed ^ 0x9A77E5ull) {}
@@ -59,7 +95,8 @@ std::optional<Vector2> PlanningPlayer::Aim(Scene& scene, const GameView& view) {
             return candidate;
         }
         const VolleyOutcome& outcome = simulation.Play(candidate.direction, _settings.timeLimit);
-        candidate.score = ScoreVolley(*snapshot, outcome);
+        candidate.score =
+            ScoreVolley(*snapshot, outcome) - _settings.lateClearance * LastRowClearedAt(*snapshot, outcome);
         candidate.lastEventTime = outcome.lastEventTime;
         return candidate;
     };

@@ -12,11 +12,12 @@
 namespace volley {
 
 struct PlannerSettings {
-    int candidates = 96;       // aims over the usable angle
-    int refined = 4;           // best candidates looked at more closely
-    int refineSteps = 2;       // extra aims on each side of a refined candidate
-    double timeLimit = 16.0;   // seconds of a planned volley
-    double recallSlack = 1.5;  // seconds after the last predicted damage before a recall
+    int candidates = 96;            // aims over the usable angle
+    int refined = 4;                // best candidates looked at more closely
+    int refineSteps = 2;            // extra aims on each side of a refined candidate
+    double timeLimit = 16.0;        // seconds of a planned volley
+    double recallSlack = 1.5;       // seconds after the last predicted damage before a recall
+    double lateClearance = 2000.0;  // score lost per second that clearing the row next to the line waits
     double minAngleDegrees = 1.0;
     double maxAngleDegrees = 179.0;
 };
@@ -27,7 +28,9 @@ class PlanningPlayer : public Autoplayer {
 
   protected:
     std::optional<Vector2> Aim(Scene& scene, const GameView& view) override;
-    double RecallAfterSeconds() const override { return _recallAfter; }
+    // A little after the plan's last damage; never while something stands in the row next to the line,
+    // for as long as the volley may last (the game's balls can stray from the plan).
+    double RecallAfterSeconds(const GameView& view) const override;
 
   private:
     PlannerSettings _settings;
