@@ -71,8 +71,12 @@ int Compare(const BalanceOptions& options, std::ostream& err) {
     try {
         for (const std::string& folder : options.compare) {
             runs.push_back(BalanceData::Read((fs::path(folder) / "balance.json").string()));
-            runs.back().label =
-                fs::path(folder).filename().empty() ? folder : fs::path(folder).filename().string();
+            // The folder's own name ("report/" and "a/report" are "report").
+            std::string label = folder;
+            while (label.size() > 1 && label.back() == '/') {
+                label.pop_back();
+            }
+            runs.back().label = fs::path(label).filename().string();
         }
     } catch (const std::exception& error) {
         err << "volley balance: " << error.what() << "\n";
@@ -154,7 +158,7 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
 
     ProgressBar progress(err, options.games);
     std::map<pid_t, int> running;
-    int next = 0, done = 0, status = 0;
+    int next = 0, done = 0;
     std::string failure;
     progress.Show(0, 0);
     while ((next < options.games && failure.empty()) || !running.empty()) {
@@ -213,7 +217,8 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
                    {"scene", options.scene.value_or("built-in")},
                    {"set", options.sets},
                    {"roundLimit", options.roundLimit}};
-    const BalanceData data = BalanceData::FromGames(games, run);
+    BalanceData data = BalanceData::FromGames(games, run);
+    data.label = out.filename().empty() ? out.parent_path().filename().string() : out.filename().string();
     std::ofstream json(out / "balance.json", std::ios::binary | std::ios::trunc);
     json << data.json.dump(1) << "\n";
     std::string error;
@@ -224,7 +229,6 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
     }
     fs::remove_all(work, failed);
     err << "volley balance: " << (out / "index.html").string() << "\n";
-    (void)status;
     return 0;
 }
 
