@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/game_view.h"
+#include "app/planner/planning_player.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/cube.h"
 #include "game/board/items_generator.h"
@@ -62,29 +63,51 @@ void Autoplayer::BeforeFrame(Engine& engine, ScriptedInput& input) {
                          !view.logic->IsRunningNewRound();
     if (waiting) {
         _volleyStartedAt = -1.0;
-        Camera* camera = Camera::main();
-        if (camera == nullptr) {
+        const std::optional<Vector2> point = Aim(scene, view);
+        if (!point) {
             return;
         }
-        Vector3 target = Target(view);
-        target.x += _random.NextFloat(-0.35f, 0.35f);
-        target.y = 0.0f;
-        const Vector3 screen = camera->WorldToScreenPoint(target);
-        const Vector2 point(screen.x, screen.y);
-        input.Press(ScriptTime::Frame(frame + 1), point);
-        input.Release(ScriptTime::Frame(frame + 2), point);
+        input.Press(ScriptTime::Frame(frame + 1), *point);
+        input.Release(ScriptTime::Frame(frame + 2), *point);
         _busyUntilFrame = frame + 3;
         return;
     }
     if (view.launcher->currentBall() == nullptr && !view.logic->IsRunningNewRound()) {
         if (_volleyStartedAt < 0.0) {
             _volleyStartedAt = Time::time();
-        } else if (Time::time() - _volleyStartedAt > RecallAfterSeconds) {
+        } else if (Time::time() - _volleyStartedAt > RecallAfterSeconds(view)) {
             UiDriver::Click(scene, "BackToFinish");
             _volleyStartedAt = -1.0;
             _busyUntilFrame = frame + 1;
         }
     }
+}
+
+std::optional<Vector2> SimplePlayer::Aim(Scene& /*scene*/, const GameView& view) {
+    Camera* camera = Camera::main();
+    if (camera == nullptr) {
+        return std::nullopt;
+    }
+    Vector3 target = Target(view);
+    target.x += _random.NextFloat(-0.35f, 0.35f);
+    target.y = 0.0f;
+    const Vector3 screen = camera->WorldToScreenPoint(target);
+    return Vector2(screen.x, screen.y);
+}
+
+const std::vector<std::string>& AutoplayerNames() {
+    static const std::vector<std::string> names = {"planner", "simple"};
+    return names;
+}
+
+std::unique_ptr<Autoplayer> MakeAutoplayer(const std::string& name, std::uint64_t seed) {
+    if (name == "planner") {
+        return std::make_unique<PlanningPlayer>(seed);
+    }
+    if (name == "simple") {
+        return std::make_unique<SimplePlayer>(seed);
+    }
+    return nullptr;
 }
 
 }  // namespace volley

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/autoplayer.h"
+#include "app/balance/balance_command.h"
 #include "app/headless_runner.h"
 #include "app/run_options.h"
 #include "app/window_runner.h"
@@ -40,6 +42,9 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         app.add_option("--report", report, "Write a JSON report of the final state to FILE or -");
     app.add_flag("--autoplay", options.autoplay,
                  "Let the built-in player aim, launch and restart after a game over");
+    app.add_option("--player", options.player, "The built-in player of --autoplay")
+        ->check(CLI::IsMember(AutoplayerNames()))
+        ->capture_default_str();
     long long rounds = 0;
     auto* roundsOption =
         app.add_option("--rounds", rounds, "Stop after N completed rounds (over new games too)")
@@ -64,6 +69,8 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                 return {};
             });
 
+    BalanceCommandLine balance(app);
+
     // `volley save decode FILE` and `volley save encode < JSON > FILE`: looking into save files.
     CLI::App* save = app.add_subcommand("save", "Decode or encode a save file");
     save->require_subcommand(1);
@@ -85,6 +92,10 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         err << "volley: " << error.what() << "\nRun with --help for more information.\n";
         return 2;
     }
+    if (balance.BalanceParsed()) {
+        return balance.RunBalanceCommand(err);
+    }
+    balance.ApplyTo(options);
     if (decode->parsed()) {
         return SaveDecodeCommand(decodeFile, out, err);
     }

@@ -19,8 +19,13 @@ void RegisterAllComponents() {
 }
 
 std::unique_ptr<Engine> CreateEngine(const std::string& scenePath, const EngineBackends& backends) {
+    return CreateEngine([scenePath] { return LoadSceneFile(scenePath); }, backends);
+}
+
+std::unique_ptr<Engine> CreateEngine(std::function<std::unique_ptr<Scene>()> loadScene,
+                                     const EngineBackends& backends) {
     RegisterAllComponents();
-    auto engine = std::make_unique<Engine>([scenePath] { return LoadSceneFile(scenePath); });
+    auto engine = std::make_unique<Engine>(std::move(loadScene));
     engine->AddSceneHook([input = backends.input, render = backends.render](Scene& scene) {
         // Input first: the frame polls it before anything else runs.
         AttachInput(scene, input);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autoplayer.h"
+#include "app/balance/game_trace.h"
 #include "app/front_end.h"
 #include "app/game_setup.h"
 #include "app/game_view.h"
@@ -29,6 +30,16 @@ namespace {
 // A run asked for rounds but no time stops after this much simulated time, so that it always ends.
 constexpr double RoundsRunLimitSeconds = 24.0 * 3600.0;
 
+bool WriteTextFile(const std::string& path, const std::string& text, const char* what, std::ostream& err) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) {
+        err << "volley: cannot write the " << what << " to " << path << "\n";
+        return false;
+    }
+    return true;
+}
+
 bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stats, std::ostream& out,
                  std::ostream& err) {
     if (!options.report) {
@@ -39,13 +50,7 @@ bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stat
         out << text;
         return true;
     }
-    std::ofstream file(*options.report, std::ios::binary | std::ios::trunc);
-    file << text;
-    if (!file) {
-        err << "volley: cannot write the report to " << *options.report << "\n";
-        return false;
-    }
-    return true;
+    return WriteTextFile(*options.report, text, "report", err);
 }
 
 // Pointer commands go to the scripted input at their times; world points are projected through the
@@ -143,7 +148,7 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
     ScriptedInput input;
     InputBackend* player = frontEnd != nullptr ? frontEnd->input() : nullptr;
     std::unique_ptr<Engine> engine = CreateEngine(
-        options.scene,
+        [options] { return LoadSceneWithOverrides(options.scene, options.sceneOverrides); },
         EngineBackends{player != nullptr ? player : &input, frontEnd ? frontEnd->render() : nullptr});
     try {
         engine->Start();
@@ -163,9 +168,14 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
                      [](const InputCommand* a, const InputCommand* b) { return a->time < b->time; });
 
     RunStats stats;
-    Autoplayer autoplayer(options.seed.value_or(0));
+    const std::unique_ptr<Autoplayer> autoplayer =
+        options.autoplay ? MakeAutoplayer(options.player, options.seed.value_or(0)) : nullptr;
     ProgressPrinter progress(err);
-    const bool untilRounds = options.rounds.has_value();
+    std::optional<GameTrace> trace;
+    if (options.trace) {
+        trace.emplace();
+    }
+    const bool untilRounds = options.rounds.has_value() || options.games.has_value();
     const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
     // A person in the window plays until they close it; a timed run in the window counts real time.
     const bool untilQuit = frontEnd != nullptr && !options.seconds && !untilRounds;
@@ -192,22 +202,30 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
                 return 2;
             }
         }
-        if (options.autoplay) {
-            autoplayer.BeforeFrame(*engine, input);
+        if (autoplayer) {
+            autoplayer->BeforeFrame(*engine, input);
         }
         engine->Step(frontEnd != nullptr ? frontEnd->FrameSeconds(options.frameTime) : options.frameTime);
         stats.AfterFrame(*engine);
         if (frontEnd != nullptr) {
             frontEnd->AfterFrame(*engine);
         }
-        if (untilRounds && stats.roundsCompleted >= *options.rounds) {
+        if (trace) {
+            trace->AfterFrame(*engine);
+        }
+        if ((options.rounds && stats.roundsCompleted >= *options.rounds) ||
+            (options.games && stats.gameOvers >= *options.games)) {
             break;
         }
         if (frontEnd == nullptr || player == nullptr) {
             progress.Tick(*engine, stats);
         }
     }
-    const bool reported = WriteReport(options, *engine, stats, out, err);
+    bool reported = WriteReport(options, *engine, stats, out, err);
+    if (trace) {
+        trace->Finish(*engine);
+        reported = WriteTextFile(*options.trace, trace->ToJson(), "trace", err) && reported;
+    }
     stats.Detach();
     engine->Quit();
     return reported ? 0 : 1;

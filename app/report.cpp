@@ -18,13 +18,9 @@ namespace {
 
 using ReportJson = nlohmann::ordered_json;
 
-std::string ItemTypeName(ItemType type) {
-    for (const auto& entry : SaveEnumNames(type)) {
-        if (entry.value == type) {
-            return std::string(entry.name);
-        }
-    }
-    return std::to_string(static_cast<int>(type));
+std::string ItemTypeText(ItemType type) {
+    const std::string_view name = ItemTypeName(type);
+    return name.empty() ? std::to_string(static_cast<int>(type)) : std::string(name);
 }
 
 ReportJson VectorJson(const Vector3& v) {
@@ -52,7 +48,7 @@ void AddItems(ReportJson& report, Scene& scene) {
     ReportJson items = ReportJson::array();
     for (Item* item : generator->GetActiveItemsList()) {
         const ItemData data = item->GetData();
-        items.push_back(ReportJson{{"type", ItemTypeName(data.Type)},
+        items.push_back(ReportJson{{"type", ItemTypeText(data.Type)},
                                    {"position", VectorJson(data.Position)},
                                    {"health", data.Health}});
     }

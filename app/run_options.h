@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "app/balance/scene_overrides.h"
 
 namespace volley {
 
@@ -18,10 +21,14 @@ struct RunOptions {
     double frameTime = 1.0 / 60.0;
     std::optional<std::string> report;  // a file, or "-" for standard output
     bool autoplay = false;
+    std::string player = "planner";  // which built-in player --autoplay uses (autoplayer.h)
     std::optional<long long> rounds;
     std::optional<std::string> inputScript;
-    std::optional<std::string> screenshot;    // a PNG of the last drawn frame (window only)
-    std::optional<std::pair<int, int>> size;  // drawable pixels of the window (or the headless screen)
+    std::optional<std::string> screenshot;      // a PNG of the last drawn frame (window only)
+    std::optional<std::pair<int, int>> size;    // drawable pixels of the window (or the headless screen)
+    std::optional<long long> games;             // stop after N game overs
+    std::optional<std::string> trace;           // write a per-game trace (game_trace.h) to FILE
+    std::vector<SceneOverride> sceneOverrides;  // --set, applied to the scene description
 };
 
 }  // namespace volley

@@ -69,19 +69,26 @@ void BallsSpawner::StartNewGame() {
     SpawnBall();
 }
 
-void BallsSpawner::SetDirection(const Vector2& touchPosition) {
+bool BallsSpawner::AimDirection(const Vector2& touchPosition, Vector3& direction) {
     if (!HasWaitingBall()) {
-        return;
+        return false;
     }
     const Ray ray = MainCamera().ScreenPointToRay(touchPosition);
     RaycastHit hit;
     if (!Physics::Raycast(ray.origin, ray.direction, hit, AimRayDistance, _touchLayerMask)) {
-        return;
+        return false;
     }
     const Vector3 ballPosition = _currentBall->gameObject()->position();
     const Vector3 target(hit.point.x, 0.0f, math::Clamp(hit.point.z, MinAimDepth, MaxAimDepth));
-    _shootDirection = math::Normalized(target - ballPosition);
-    _trajectoryRenderer->DrawTrajectory(ballPosition, _shootDirection);
+    direction = math::Normalized(target - ballPosition);
+    return true;
+}
+
+void BallsSpawner::SetDirection(const Vector2& touchPosition) {
+    if (!AimDirection(touchPosition, _shootDirection)) {
+        return;
+    }
+    _trajectoryRenderer->DrawTrajectory(_currentBall->gameObject()->position(), _shootDirection);
 }
 
 void BallsSpawner::OnInputMoving(Vector2 position, int /*index*/) {

@@ -60,6 +60,9 @@ class BallsSpawner : public Component {
     // Aims from the waiting ball at the touch surface under the screen point and redraws the preview.
     // A ray that misses the touch surface keeps the previous direction.
     void SetDirection(const Vector2& touchPosition);
+    // The aim direction that a touch at this screen position gives the waiting ball (what SetDirection
+    // stores); false, leaving `direction` alone, when no ball waits or the aim ray misses the touch surface.
+    bool AimDirection(const Vector2& touchPosition, Vector3& direction);
     // Launches one volley: the waiting ball at once, then a fresh one every _deltaTimeSpawn seconds of
     // scaled time until the ball count is reached; then ShotOffAllBallsEvent.
     Routine Shooting();
@@ -68,6 +71,7 @@ class BallsSpawner : public Component {
     const Vector3& shootDirection() const { return _shootDirection; }
     bool IsShooting() const { return _shootJob.has_value(); }
     int ballCountCurrent() const { return _ballCountCurrent; }
+    float deltaTimeSpawn() const { return _deltaTimeSpawn; }
     PoolMono<Ball>* pool() const { return _pool.get(); }
 
     void Awake() override;

@@ -7,22 +7,18 @@
 namespace volley {
 
 void RaycastMover::Shoot(const Vector3& direction) {
-    _moveDirection = Vector3(direction.x, 0.0f, direction.z);
+    _moveDirection = BounceRule::LaunchDirection(direction);
     CheckCollision(direction);
     _canMove = true;
 }
 
 void RaycastMover::CheckCollision(Vector3 direction) {
-    const Vector3 position = gameObject()->position();
+    const auto cast = [](const Vector3& origin, const Vector3& along, RaycastHit& hit) {
+        return Physics::SphereCast(origin, CastRadius, along, hit, CastDistance, ObstacleMask);
+    };
     RaycastHit hit;
-    if (!Physics::SphereCast(position, CastRadius, direction, hit, CastDistance, ObstacleMask)) {
-        return;
-    }
-    _collisionPoint = position + direction * (hit.distance - Gap);
-    if (hit.distance <= TouchingDistance) {
-        _moveDirection = math::Reflect(_moveDirection, hit.normal);
-        _moveDirection.y = 0.0f;
-    }
+    BounceRule::CheckCollision(cast, gameObject()->position(), direction, hit, _collisionPoint,
+                               _moveDirection);
 }
 
 void RaycastMover::Update() {
@@ -38,7 +34,7 @@ void RaycastMover::FixedUpdate() {
     if (!_canMove) {
         return;
     }
-    if (math::SqrMagnitude(gameObject()->position() - _collisionPoint) < RecastSqrDistance) {
+    if (BounceRule::NeedsRecast(gameObject()->position(), _collisionPoint)) {
         CheckCollision(_moveDirection);
     }
 }

@@ -9,6 +9,7 @@
 // re-cast repeats while the ball is close, an obstacle that vanished on the way is noticed and the ball
 // carries on to whatever lies beyond. Disabling (the ball's object deactivated) stops the motion; the
 // point and the direction are kept until the next Shoot.
+#include "game/balls/bounce_rule.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
@@ -18,15 +19,13 @@ namespace volley {
 
 class RaycastMover : public Component {
   public:
-    static constexpr float CastRadius = 0.3f;
-    static constexpr float CastDistance = 50.0f;
-    // The collision point lies this far short of where the cast sphere would touch.
-    static constexpr float Gap = 0.005f;
-    // A cast at most this long means the ball stands at its obstacle.
-    static constexpr float TouchingDistance = 0.01f;
-    // Squared distance to the collision point below which every physics step re-casts.
-    static constexpr float RecastSqrDistance = 0.5f;
-    static constexpr LayerMask ObstacleMask{1u << 10};
+    // The numbers of the rule (bounce_rule.h), under the names tests and the preview know.
+    static constexpr float CastRadius = BounceRule::CastRadius;
+    static constexpr float CastDistance = BounceRule::CastDistance;
+    static constexpr float Gap = BounceRule::Gap;
+    static constexpr float TouchingDistance = BounceRule::TouchingDistance;
+    static constexpr float RecastSqrDistance = BounceRule::RecastSqrDistance;
+    static constexpr LayerMask ObstacleMask = BounceRule::ObstacleMask;
 
     // Stores (direction.x, 0, direction.z) as the travel direction, casts along the direction as given
     // and starts moving.

@@ -8,7 +8,6 @@
 namespace volley {
 namespace {
 constexpr float ArrivedSqrDistance = 9.9999994e-11f;
-constexpr float FinishLineZ = 1.0f;
 }  // namespace
 
 void AlongZMover::OnEnable() {
@@ -26,7 +25,7 @@ void AlongZMover::OnMovingOnOneCell() {
 }
 
 void AlongZMover::Move() {
-    _targetPosition = gameObject()->position() - Vector3(0.0f, 0.0f, 1.0f);
+    _targetPosition = gameObject()->position() - Vector3(0.0f, 0.0f, StepLength);
     _canMove = true;
 }
 

@@ -15,6 +15,9 @@ class AlongZMover : public Component {
   public:
     // Raised from the frame update of a mover whose step ended at the finish line.
     static inline Event<> GameOverEvent;
+    // Where an item's step may end without ending the game is beyond this depth; each step is this long.
+    static constexpr float FinishLineZ = 1.0f;
+    static constexpr float StepLength = 1.0f;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -15,6 +15,10 @@ class Bomb : public Item {
 
     void OnTriggerEnter(Collider* other) override;
 
+    int power() const { return _power; }
+    float radius() const { return _radius; }
+    LayerMask layerMask() const { return _layerMask; }
+
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {
         Item::Reflect(type);

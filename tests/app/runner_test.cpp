@@ -66,21 +66,31 @@ nlohmann::json ParseReport(const Result& result) {
 }
 
 TEST_F(RunnerTest, AutoplayedRoundsReplayExactlyAndTheSeedMatters) {
-    const std::vector<std::string> arguments = {"--headless", "--autoplay", "--seed",   "7",
-                                                "--rounds",   "50",         "--report", "-"};
-    const Result first = Run(arguments);
-    const Result second = Run(arguments);
-    const nlohmann::json report = ParseReport(first);
-    EXPECT_EQ(report.at("roundsCompleted").get<long long>(), 50);
-    EXPECT_GE(report.at("volleys").get<long long>(), 50);
-    EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(first.out.find(fs::temp_directory_path().string()), std::string::npos) << "paths in the report";
+    struct Case {
+        const char* player;
+        const char* rounds;
+    };
+    // The planner plans every volley: fewer rounds keep it quick.
+    for (const Case& c : {Case{"simple", "50"}, Case{"planner", "15"}}) {
+        const std::vector<std::string> arguments = {"--headless", "--autoplay", "--player", c.player,
+                                                    "--seed",     "7",          "--rounds", c.rounds,
+                                                    "--report",   "-"};
+        const Result first = Run(arguments);
+        const Result second = Run(arguments);
+        const nlohmann::json report = ParseReport(first);
+        EXPECT_EQ(report.at("roundsCompleted").get<long long>(), std::stoll(c.rounds)) << c.player;
+        EXPECT_GE(report.at("volleys").get<long long>(), std::stoll(c.rounds)) << c.player;
+        EXPECT_EQ(first.out, second.out) << c.player;
+        EXPECT_EQ(first.out.find(fs::temp_directory_path().string()), std::string::npos)
+            << c.player << ": paths in the report";
 
-    std::vector<std::string> otherSeed = arguments;
-    otherSeed[3] = "8";
-    const Result other = Run(otherSeed);
-    EXPECT_EQ(ParseReport(other).at("roundsCompleted").get<long long>(), 50);
-    EXPECT_NE(other.out, first.out);
+        std::vector<std::string> otherSeed = arguments;
+        otherSeed[5] = "8";
+        const Result other = Run(otherSeed);
+        EXPECT_EQ(ParseReport(other).at("roundsCompleted").get<long long>(), std::stoll(c.rounds))
+            << c.player;
+        EXPECT_NE(other.out, first.out) << c.player;
+    }
 }
 
 TEST_F(RunnerTest, TheReportHoldsEveryKey) {
