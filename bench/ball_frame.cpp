@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplayer.h"
 #include "app/command_line.h"
 #include "app/game_setup.h"
 #include "bench/floor_kernel.h"
@@ -34,6 +35,7 @@
 #include "game/balls/raycast_mover.h"
 #include "game/board/item_data.h"
 #include "game/board/items_generator.h"
+#include "game/session/game_logic_events.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
@@ -263,6 +265,49 @@ void BM_BallFrameRatio(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BallFrameRatio)->Iterations(1);
+
+// The frames of an autoplayed game (seed 7, the built-in player) in which a round ends: the rows advance
+// and the progress record is encoded and saved. Reports their median and slowest ("round_end_*_ms")
+// beside the median of all frames.
+void BM_RoundEndFrame(benchmark::State& state) {
+    TempFolders folders;
+    EngineLog::SilenceConsole();
+    SeedAllRandomSources(7);
+    ScriptedInput input;
+    std::unique_ptr<Engine> engine = CreateHeadlessEngine(kScene, &input);
+    engine->Start();
+    Autoplayer player(7);
+    bool roundEnded = false;
+    const SubscriptionToken token =
+        GameLogicEvents::RoundComplitedEvent.Subscribe([&](int, int) { roundEnded = true; });
+    std::vector<double> roundEnds;
+    std::vector<double> all;
+    for (auto _ : state) {
+        roundEnded = false;
+        player.BeforeFrame(*engine, input);
+        const auto start = std::chrono::steady_clock::now();
+        engine->Step(kFrameTime);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        all.push_back(seconds);
+        if (roundEnded) {
+            roundEnds.push_back(seconds);
+        }
+    }
+    GameLogicEvents::RoundComplitedEvent.Unsubscribe(token);
+    engine->Quit();
+    if (roundEnds.empty()) {
+        state.SkipWithError("no round ended");
+        return;
+    }
+    std::sort(roundEnds.begin(), roundEnds.end());
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    state.counters["round_ends"] = static_cast<double>(roundEnds.size());
+    state.counters["round_end_median_ms"] = roundEnds[roundEnds.size() / 2] * 1e3;
+    state.counters["round_end_max_ms"] = roundEnds.back() * 1e3;
+    state.counters["frame_median_ms"] = all[all.size() / 2] * 1e3;
+}
+BENCHMARK(BM_RoundEndFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // Autoplayed rounds through the runner's own loop (seed 7), in-process: rounds/s is items_per_second.
 void BM_AutoplayRounds(benchmark::State& state) {

@@ -27,6 +27,7 @@ struct Store {
     bool loaded = false;
     bool dirty = false;
     bool lastFlushFailed = false;
+    double lastTimedFlush = -FlushInterval;  // FlushIfDue's clock at its last write or attempt
     std::map<std::string, Value> values;
 };
 
@@ -207,6 +208,21 @@ void FlushIfDirty() {
         }
         TheStore().lastFlushFailed = true;
     }
+}
+
+void FlushIfDue(double nowSeconds) {
+    Store& store = TheStore();
+    if (!store.loaded || !store.dirty) {
+        return;
+    }
+    if (nowSeconds < store.lastTimedFlush) {
+        store.lastTimedFlush = nowSeconds - FlushInterval;  // a new clock (a new engine) starts from 0
+    }
+    if (nowSeconds - store.lastTimedFlush < FlushInterval) {
+        return;
+    }
+    store.lastTimedFlush = nowSeconds;
+    FlushIfDirty();
 }
 
 void Reload() {
