@@ -12,6 +12,13 @@
 namespace volley {
 
 GameView GameView::Of(Scene& scene) {
+    // The runner, the autoplayer and the statistics ask every frame; searching costs a type test of
+    // every component of the scene each time.
+    static std::uint64_t cachedScene = 0;
+    static GameView cached;
+    if (scene.begun() && scene.serial() == cachedScene) {
+        return cached;
+    }
     GameView view;
     view.progress = scene.FindComponent<GameProgress>();
     view.logic = scene.FindComponent<GameLogic>();
@@ -20,6 +27,10 @@ GameView GameView::Of(Scene& scene) {
     view.hud = scene.FindComponent<UIViewerGame>();
     view.gameOver = scene.FindComponent<UIViewerGameOver>();
     view.pausePanel = scene.FindComponent<PausePanel>();
+    if (scene.begun()) {
+        cachedScene = scene.serial();
+        cached = view;
+    }
     return view;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The parts of the running game that the runner, the autoplayer and the report look at. Found afresh
-// in each scene (a reload makes new ones); any of them may be missing in a test scene.
+// The parts of the running game that the runner, the autoplayer and the report look at. Found once per
+// scene (a reload makes new ones; the parts of a scene live as long as it does); any of them may be
+// missing in a test scene.
 #include "platform/scene/scene.h"
 
 namespace volley {
@@ -22,6 +23,8 @@ struct GameView {
     UIViewerGameOver* gameOver = nullptr;
     PausePanel* pausePanel = nullptr;
 
+    // The parts of `scene`, searched for the first time a begun scene is asked about and remembered
+    // after that; a scene still loading is searched every time.
     static GameView Of(Scene& scene);
 
     bool GameOverVisible() const;

@@ -10,8 +10,9 @@
 //
 // BM_FramePhases times the parts of such a frame one by one.
 // BM_BallFrame reports the median time of one frame ("median_ms"), besides Google Benchmark's mean;
-// BM_BallFrameRatio reports median(10,000 balls) / median(1,000 balls) from the runs before it (linear
-// cost gives about 10).
+// BM_FloorFrame the same for the plain kernel of floor_kernel.h with as many balls. BM_BallFrameRatio
+// reports, from the runs before it, median(10,000 balls) / median(1,000 balls) (linear cost gives about
+// 10) and the game's frame over the floor's at both counts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -25,13 +26,16 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplayer.h"
 #include "app/command_line.h"
 #include "app/game_setup.h"
+#include "bench/floor_kernel.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
 #include "game/balls/raycast_mover.h"
 #include "game/board/item_data.h"
 #include "game/board/items_generator.h"
+#include "game/session/game_logic_events.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
@@ -137,26 +141,50 @@ std::map<int, double>& Medians() {
     static std::map<int, double> medians;
     return medians;
 }
+std::map<int, double>& FloorMedians() {
+    static std::map<int, double> medians;
+    return medians;
+}
+
+// Times each call of `frame` and returns the median in seconds.
+template <typename Frame>
+double MedianFrame(benchmark::State& state, Frame&& frame) {
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    return frames[frames.size() / 2];
+}
 
 void BM_BallFrame(benchmark::State& state) {
     TempFolders folders;
     const int balls = static_cast<int>(state.range(0));
     BallField field(balls);
-    std::vector<double> frames;
-    frames.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        field.Frame();
-        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-    const double median = frames[frames.size() / 2];
+    const double median = MedianFrame(state, [&] { field.Frame(); });
     Medians()[balls] = median;
     state.counters["median_ms"] = median * 1e3;
     state.counters["in_flight"] = field.BallsInFlight();
     state.counters["per_ball_ns"] = median * 1e9 / balls;
 }
 BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FloorFrame(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    bench::FloorKernel kernel(balls);
+    const double median = MedianFrame(state, [&] { kernel.Frame(kFrameTime); });
+    FloorMedians()[balls] = median;
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["per_ball_ns"] = median * 1e9 / balls;
+    const double ballSteps = static_cast<double>(kernel.steps) * balls;
+    state.counters["casts_per_ball_step"] = static_cast<double>(kernel.casts) / ballSteps;
+    state.counters["starts_per_step"] =
+        static_cast<double>(kernel.contactStarts) / static_cast<double>(std::max(1LL, kernel.steps));
+}
+BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The parts of a frame with 1,000 balls, each timed alone over every ball in flight (per_ball_ns): a world
 // cast along each ball's travel, the same cast through the scene's query, one contact detection pass, the
@@ -229,8 +257,57 @@ void BM_BallFrameRatio(benchmark::State& state) {
         return;
     }
     state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
+    for (const int balls : {1000, 10000}) {
+        if (FloorMedians().count(balls) != 0) {
+            state.counters["over_floor_" + std::to_string(balls / 1000) + "k"] =
+                medians.at(balls) / FloorMedians().at(balls);
+        }
+    }
 }
 BENCHMARK(BM_BallFrameRatio)->Iterations(1);
+
+// The frames of an autoplayed game (seed 7, the built-in player) in which a round ends: the rows advance
+// and the progress record is encoded and saved. Reports their median and slowest ("round_end_*_ms")
+// beside the median of all frames.
+void BM_RoundEndFrame(benchmark::State& state) {
+    TempFolders folders;
+    EngineLog::SilenceConsole();
+    SeedAllRandomSources(7);
+    ScriptedInput input;
+    std::unique_ptr<Engine> engine = CreateHeadlessEngine(kScene, &input);
+    engine->Start();
+    SimplePlayer player(7);
+    bool roundEnded = false;
+    const SubscriptionToken token =
+        GameLogicEvents::RoundComplitedEvent.Subscribe([&](int, int) { roundEnded = true; });
+    std::vector<double> roundEnds;
+    std::vector<double> all;
+    for (auto _ : state) {
+        roundEnded = false;
+        player.BeforeFrame(*engine, input);
+        const auto start = std::chrono::steady_clock::now();
+        engine->Step(kFrameTime);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        all.push_back(seconds);
+        if (roundEnded) {
+            roundEnds.push_back(seconds);
+        }
+    }
+    GameLogicEvents::RoundComplitedEvent.Unsubscribe(token);
+    engine->Quit();
+    if (roundEnds.empty()) {
+        state.SkipWithError("no round ended");
+        return;
+    }
+    std::sort(roundEnds.begin(), roundEnds.end());
+    std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
+    state.counters["round_ends"] = static_cast<double>(roundEnds.size());
+    state.counters["round_end_median_ms"] = roundEnds[roundEnds.size() / 2] * 1e3;
+    state.counters["round_end_max_ms"] = roundEnds.back() * 1e3;
+    state.counters["frame_median_ms"] = all[all.size() / 2] * 1e3;
+}
+BENCHMARK(BM_RoundEndFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 // Autoplayed rounds through the runner's own loop (seed 7), in-process: rounds/s is items_per_second.
 void BM_AutoplayRounds(benchmark::State& state) {

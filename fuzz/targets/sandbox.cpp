@@ -68,7 +68,7 @@ void PlayGame(const std::string& scenePath, int frames, double frameTime) {
     SeedAllRandomSources(1);
     FxStats::Reset();
     ScriptedInput input;
-    Autoplayer player(1);
+    SimplePlayer player(1);
     std::unique_ptr<Engine> engine = CreateHeadlessEngine(scenePath, &input);
     engine->Start();
     for (int frame = 0; frame < frames; ++frame) {

@@ -22,17 +22,46 @@ using physics_detail::WorldShape;
 
 namespace {
 
-// Ordered so that what every step reads of a ball (flags, serial, pose, centre, bounds) lies together.
+// A collider's record is kept in three parts, each in an array by slot: what every query and detection
+// looks at for each candidate (Hot, one cache line), the world shape that the exact tests read, and the
+// rest (Collider), which only changes and the owner's reads touch.
+struct Hot {
+    physics_detail::Bounds bounds;
+    std::uint64_t serial = 0;  // creation order, never reused
+    std::uint8_t layer = 0;
+    bool enabled = false;  // alive and enabled
+    bool trigger = false;
+    bool rigid = false;
+    bool filed = false;  // in the grid; otherwise in the unfiled list of its layer
+};
+static_assert(sizeof(Hot) == 64);
+
 struct Collider {
-    std::uint64_t serial = 0;      // creation order, never reused
     std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
     bool alive = false;
-    bool filed = false;           // in the grid; otherwise in the unfiled list of its layer
+    bool listed = false;          // in the grid or an unfiled list: alive and enabled
     std::uint32_t listIndex = 0;  // unfiled: index in that list
+    std::uint32_t bodyIndex = 0;  // 1 + index in the list of enabled bodies; 0 when not in it
     CellRange range;              // the cells it is filed in; kept for filed colliders only
-    WorldShape shape;
     ColliderDesc desc;
 };
+
+// The colliders a rigid body found itself overlapping at the detection call `call`, named by slot and
+// generation so that a reused slot never matches an old partner. Kept per body from one call to the
+// next: a partner missing from the previous call's set begins a contact.
+struct ContactSet {
+    static constexpr std::uint32_t kInline = 6;
+    struct Partner {
+        std::uint32_t id = 0;
+        std::uint32_t generation = 0;
+        bool operator==(const Partner&) const = default;
+    };
+    std::uint64_t call = 0;
+    std::uint32_t count = 0;
+    std::uint32_t more = 0;  // 1 + index of the spill-over list of a crowded body; 0 until it first spills
+    Partner partners[kInline];
+};
+static_assert(sizeof(ContactSet) == 64);
 
 // Rigid spheres (balls) are not filed in the grid: a query visits them through the unfiled list of their
 // layer only when its mask asks for that layer, and contact detection lets each of them look up the
@@ -41,7 +70,7 @@ bool ShouldFile(const ColliderDesc& desc) {
     return !(desc.hasRigidBody && desc.shape.type == ShapeType::Sphere);
 }
 
-// One overlapping pair, named by creation serials so that a reused slot never matches an old pair.
+// A contact that began, named by creation serials (a before b) for the order of the events.
 struct Pair {
     std::uint64_t serialA = 0;
     std::uint64_t serialB = 0;
@@ -78,13 +107,23 @@ physics_detail::GridSettings ToGridSettings(const PhysicsWorldSettings& settings
 
 struct PhysicsWorld::Impl {
     CollisionGrid grid;
+    std::vector<Hot> hot;
+    std::vector<WorldShape> shapes;
     std::vector<Collider> slots;
     std::vector<std::uint32_t> freeSlots;
     std::uint64_t nextSerial = 1;
     std::size_t count = 0;
     std::uint32_t collidesWith[32];  // bit b of collidesWith[a]: layers a and b form contact pairs
-    std::vector<Pair> current;
-    std::vector<Pair> previous;
+    // Contact detection: the enabled rigid bodies (unordered), their contact sets by slot, and the number
+    // of detection calls so far.
+    std::vector<std::uint32_t> bodies;
+    std::vector<ContactSet> contactSets;
+    std::vector<std::vector<ContactSet::Partner>> spilledPartners;
+    std::uint64_t detections = 0;
+    // Set when a collider's filing or rigid body changed: who records a pair may have changed with it,
+    // so the next detection looks old pairs up over all sets instead of in the recorder's own.
+    bool recordersChanged = false;
+    std::vector<Pair> started;
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
     std::vector<std::uint32_t> unfiled[32];  // per layer, unordered
@@ -116,12 +155,46 @@ struct PhysicsWorld::Impl {
         return stamp;
     }
 
-    // Puts the collider in the grid or in its layer's unfiled list, as ShouldFile says.
+    // The hot record's copy of the description's flags.
+    void RefreshFlags(std::uint32_t id) {
+        const Collider& collider = slots[id];
+        Hot& h = hot[id];
+        h.layer = static_cast<std::uint8_t>(collider.desc.layer);
+        h.enabled = collider.alive && collider.desc.enabled;
+        h.trigger = collider.desc.isTrigger;
+        if (h.rigid != collider.desc.hasRigidBody) {
+            recordersChanged = true;
+        }
+        h.rigid = collider.desc.hasRigidBody;
+        const bool body = h.enabled && h.rigid;
+        Collider& c = slots[id];
+        if (body && c.bodyIndex == 0) {
+            bodies.push_back(id);
+            c.bodyIndex = static_cast<std::uint32_t>(bodies.size());
+        } else if (!body && c.bodyIndex != 0) {
+            const std::uint32_t moved = bodies.back();
+            bodies[c.bodyIndex - 1] = moved;
+            slots[moved].bodyIndex = c.bodyIndex;
+            bodies.pop_back();
+            c.bodyIndex = 0;
+        }
+    }
+
+    // Puts an enabled collider in the grid or in its layer's unfiled list, as ShouldFile says. Disabled
+    // ones are in neither, so that queries and detection never meet them (pooled objects wait disabled).
     void File(std::uint32_t id) {
         Collider& collider = slots[id];
-        collider.filed = ShouldFile(collider.desc);
-        if (collider.filed) {
-            collider.range = grid.FilingRange(collider.shape.bounds);
+        const bool filed = ShouldFile(collider.desc);
+        if (filed != hot[id].filed) {
+            recordersChanged = true;
+        }
+        hot[id].filed = filed;
+        if (!collider.alive || !collider.desc.enabled) {
+            return;
+        }
+        collider.listed = true;
+        if (filed) {
+            collider.range = grid.FilingRange(shapes[id].bounds);
             grid.Insert(id, collider.desc.layer, collider.range);
             return;
         }
@@ -131,8 +204,12 @@ struct PhysicsWorld::Impl {
         unfiledLayers |= 1u << collider.desc.layer;
     }
     void Unfile(std::uint32_t id) {
-        const Collider& collider = slots[id];
-        if (collider.filed) {
+        Collider& collider = slots[id];
+        if (!collider.listed) {
+            return;
+        }
+        collider.listed = false;
+        if (hot[id].filed) {
             grid.Remove(id);
             return;
         }
@@ -149,24 +226,28 @@ struct PhysicsWorld::Impl {
     // Recomputes the world shape after a pose change and re-files the collider when its cells changed.
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
-        if (collider.desc.shape.type == ShapeType::Sphere && collider.shape.type == ShapeType::Sphere &&
-            !collider.shape.refused) {
+        WorldShape& shape = shapes[id];
+        if (collider.desc.shape.type == ShapeType::Sphere && shape.type == ShapeType::Sphere && !shape.refused) {
             // A sphere only needs its centre and bounds; the rest of the world shape stays as it is.
-            WorldShape& shape = collider.shape;
             shape.centre = Vec3(collider.desc.pose.position);
             shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};
         } else {
-            collider.shape = physics_detail::MakeWorldShape(collider.desc.shape, collider.desc.pose);
+            shape = physics_detail::MakeWorldShape(collider.desc.shape, collider.desc.pose);
         }
-        if (!collider.filed) {
+        hot[id].bounds = shape.bounds;
+        if (!hot[id].filed || !collider.listed) {
             return;
         }
-        const CellRange range = grid.FilingRange(collider.shape.bounds);
+        const CellRange range = grid.FilingRange(shape.bounds);
         if (range != collider.range) {
             grid.Remove(id);
             collider.range = range;
             grid.Insert(id, collider.desc.layer, collider.range);
         }
+    }
+    void Reshape(std::uint32_t id) {
+        shapes[id] = physics_detail::MakeWorldShape(slots[id].desc.shape, slots[id].desc.pose);
+        hot[id].bounds = shapes[id].bounds;
     }
 
     // Calls visit(id) for each collider filed in the cells [x0, x1] x [z0, z1] (clamped to the grid) on a
@@ -193,6 +274,37 @@ struct PhysicsWorld::Impl {
 
     std::optional<CastHit> Cast(const Vector3& origin, double radius, const Vector3& direction,
                                 float maxDistance, const QueryFilter& filter) const;
+
+    // Contact sets.
+    using Partner = ContactSet::Partner;
+    bool SetHolds(const ContactSet& set, Partner partner) const {
+        const std::uint32_t inlineCount = std::min(set.count, ContactSet::kInline);
+        for (std::uint32_t i = 0; i < inlineCount; ++i) {
+            if (set.partners[i] == partner) {
+                return true;
+            }
+        }
+        if (set.count > ContactSet::kInline) {
+            const auto& more = spilledPartners[set.more - 1];
+            return std::find(more.begin(), more.end(), partner) != more.end();
+        }
+        return false;
+    }
+    void StoreSet(ContactSet& set, const std::vector<Partner>& partners) {
+        set.call = detections;
+        set.count = static_cast<std::uint32_t>(partners.size());
+        const std::size_t inlineCount = std::min<std::size_t>(partners.size(), ContactSet::kInline);
+        std::copy_n(partners.begin(), inlineCount, set.partners);
+        if (partners.size() > ContactSet::kInline) {
+            if (set.more == 0) {
+                spilledPartners.emplace_back();
+                set.more = static_cast<std::uint32_t>(spilledPartners.size());
+            }
+            spilledPartners[set.more - 1].assign(partners.begin() + ContactSet::kInline, partners.end());
+        }
+    }
+    // The pairs overlapping at the previous call, over every body's set, by serials (lower first).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> PreviousPairs() const;
 };
 
 PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) : _impl(std::make_unique<Impl>(settings)) {}
@@ -201,23 +313,31 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     CheckLayer(desc.layer);
+    Impl& impl = *_impl;
     std::uint32_t id = 0;
-    if (!_impl->freeSlots.empty()) {
-        id = _impl->freeSlots.back();
-        _impl->freeSlots.pop_back();
+    if (!impl.freeSlots.empty()) {
+        id = impl.freeSlots.back();
+        impl.freeSlots.pop_back();
     } else {
-        id = static_cast<std::uint32_t>(_impl->slots.size());
-        _impl->slots.emplace_back();
-        _impl->stamps.push_back(0);
+        id = static_cast<std::uint32_t>(impl.slots.size());
+        impl.slots.emplace_back();
+        impl.hot.emplace_back();
+        impl.shapes.emplace_back();
+        impl.contactSets.emplace_back();
+        impl.stamps.push_back(0);
     }
-    Collider& collider = _impl->slots[id];
+    Collider& collider = impl.slots[id];
     collider.desc = desc;
-    collider.serial = _impl->nextSerial++;
     collider.alive = true;
-    collider.shape = physics_detail::MakeWorldShape(desc.shape, desc.pose);
-    _impl->File(id);
-    ++_impl->count;
-    return _impl->HandleOf(id);
+    impl.hot[id].serial = impl.nextSerial++;
+    impl.hot[id].filed = ShouldFile(desc);  // a new collider changes nobody's pairs
+    impl.hot[id].rigid = desc.hasRigidBody;
+    impl.contactSets[id].call = 0;
+    impl.Reshape(id);
+    impl.RefreshFlags(id);
+    impl.File(id);
+    ++impl.count;
+    return impl.HandleOf(id);
 }
 
 bool PhysicsWorld::Remove(ColliderHandle handle) {
@@ -229,6 +349,7 @@ bool PhysicsWorld::Remove(ColliderHandle handle) {
     _impl->Unfile(id);
     collider->alive = false;
     collider->desc.user = nullptr;
+    _impl->RefreshFlags(id);
     if (++collider->generation == 0) {
         collider->generation = 1;
     }
@@ -270,7 +391,7 @@ bool PhysicsWorld::SetShape(ColliderHandle handle, const ColliderShape& shape) {
     const std::uint32_t id = handle.index1 - 1;
     _impl->Unfile(id);
     collider->desc.shape = shape;
-    collider->shape = physics_detail::MakeWorldShape(shape, collider->desc.pose);
+    _impl->Reshape(id);
     _impl->File(id);
     return true;
 }
@@ -280,7 +401,14 @@ bool PhysicsWorld::SetEnabled(ColliderHandle handle, bool enabled) {
     if (collider == nullptr) {
         return false;
     }
+    if (collider->desc.enabled == enabled) {
+        return true;
+    }
+    const std::uint32_t id = handle.index1 - 1;
+    _impl->Unfile(id);
     collider->desc.enabled = enabled;
+    _impl->RefreshFlags(id);
+    _impl->File(id);
     return true;
 }
 
@@ -290,6 +418,7 @@ bool PhysicsWorld::SetTrigger(ColliderHandle handle, bool isTrigger) {
         return false;
     }
     collider->desc.isTrigger = isTrigger;
+    _impl->RefreshFlags(handle.index1 - 1);
     return true;
 }
 
@@ -302,6 +431,7 @@ bool PhysicsWorld::SetLayer(ColliderHandle handle, int layer) {
     const std::uint32_t id = handle.index1 - 1;
     _impl->Unfile(id);
     collider->desc.layer = layer;
+    _impl->RefreshFlags(id);
     _impl->File(id);
     return true;
 }
@@ -314,6 +444,7 @@ bool PhysicsWorld::SetRigidBody(ColliderHandle handle, bool hasRigidBody) {
     const std::uint32_t id = handle.index1 - 1;
     _impl->Unfile(id);
     collider->desc.hasRigidBody = hasRigidBody;
+    _impl->RefreshFlags(id);
     _impl->File(id);
     return true;
 }
@@ -375,19 +506,19 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
             return;
         }
         stamps[id] = query;
-        const Collider& collider = slots[id];
-        if (!collider.desc.enabled || (collider.desc.isTrigger && !filter.hitTriggers)) {
+        const Hot& h = hot[id];
+        if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
             return;
         }
         SweepHit hit;
-        if (physics_detail::SweepSphere(collider.shape, o, d, radius, reach, hit) != SweepResult::Hit) {
+        if (physics_detail::SweepSphere(shapes[id], o, d, radius, reach, hit) != SweepResult::Hit) {
             return;
         }
-        if (!found || hit.distance < reach || (hit.distance == reach && collider.serial < bestSerial)) {
+        if (!found || hit.distance < reach || (hit.distance == reach && h.serial < bestSerial)) {
             found = true;
             reach = hit.distance;
             best = hit;
-            bestSerial = collider.serial;
+            bestSerial = h.serial;
             bestId = id;
         }
     };
@@ -494,12 +625,12 @@ void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vecto
             return;
         }
         impl.stamps[id] = query;
-        const Collider& collider = impl.slots[id];
-        if (!collider.desc.enabled || (collider.desc.isTrigger && !filter.hitTriggers)) {
+        const Hot& h = impl.hot[id];
+        if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
             return;
         }
-        if (physics_detail::OverlapsSphere(collider.shape, c, radius)) {
-            found.emplace_back(collider.serial, id);
+        if (physics_detail::OverlapsSphere(impl.shapes[id], c, radius)) {
+            found.emplace_back(h.serial, id);
         }
     };
     impl.VisitFallback(filter.layerMask.value, test);
@@ -512,13 +643,43 @@ void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vecto
     }
 }
 
+std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::PreviousPairs() const {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
+    for (std::uint32_t id = 0; id < slots.size(); ++id) {
+        const ContactSet& set = contactSets[id];
+        if (!slots[id].alive || set.call == 0 || set.call + 1 != detections) {
+            continue;
+        }
+        const auto add = [&](Partner partner) {
+            if (slots[partner.id].alive && slots[partner.id].generation == partner.generation) {
+                const std::uint64_t a = hot[id].serial;
+                const std::uint64_t b = hot[partner.id].serial;
+                pairs.emplace_back(std::min(a, b), std::max(a, b));
+            }
+        };
+        std::for_each_n(set.partners, std::min(set.count, ContactSet::kInline), add);
+        if (set.count > ContactSet::kInline) {
+            std::for_each(spilledPartners[set.more - 1].begin(), spilledPartners[set.more - 1].end(), add);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     Impl& impl = *_impl;
-    impl.current.clear();
-    const auto slotCount = static_cast<std::uint32_t>(impl.slots.size());
+    ++impl.detections;
+    impl.started.clear();
     // Who records a pair: a filed rigid body finds the filed colliders around it (of two rigid ones the
     // older records); an unfiled one finds the filed colliders around it and, of two unfiled ones, the older
-    // records. A filed collider never sees an unfiled one, so each pair is recorded once.
+    // records. A filed collider never sees an unfiled one, so each pair is recorded once, by the same body
+    // from call to call while neither is re-filed or changes its rigid body.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> previousPairs;
+    const bool lookUpAll = impl.recordersChanged;
+    if (lookUpAll) {
+        previousPairs = impl.PreviousPairs();
+        impl.recordersChanged = false;
+    }
     bool unfiledMeet = false;
     for (std::uint32_t layers = impl.unfiledLayers; layers != 0; layers &= layers - 1) {
         unfiledMeet = unfiledMeet || (impl.collidesWith[std::countr_zero(layers)] & impl.unfiledLayers) != 0;
@@ -527,62 +688,70 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     if (unfiledMeet) {
         for (std::uint32_t layers = impl.unfiledLayers; layers != 0; layers &= layers - 1) {
             for (const std::uint32_t id : impl.unfiled[std::countr_zero(layers)]) {
-                Collider& collider = impl.slots[id];
-                if (collider.desc.enabled) {
-                    collider.range = impl.grid.FilingRange(collider.shape.bounds);
-                    impl.scratch.Insert(id, collider.desc.layer, collider.range);
+                if (impl.hot[id].enabled) {
+                    impl.slots[id].range = impl.grid.FilingRange(impl.hot[id].bounds);
+                    impl.scratch.Insert(id, impl.hot[id].layer, impl.slots[id].range);
                     scratchFiled.push_back(id);
                 }
             }
         }
     }
-    for (std::uint32_t id = 0; id < slotCount; ++id) {
-        Collider& body = impl.slots[id];
-        if (!body.alive || !body.desc.enabled || !body.desc.hasRigidBody) {
-            continue;
-        }
-        const std::uint32_t mask = impl.collidesWith[body.desc.layer];
+    std::vector<Impl::Partner> partners;
+    for (const std::uint32_t id : impl.bodies) {
+        const Hot& body = impl.hot[id];
+        const std::uint32_t mask = impl.collidesWith[body.layer];
         const std::uint32_t query = impl.NextStamp();
         impl.stamps[id] = query;
+        partners.clear();
         const auto test = [&](std::uint32_t other) {
             if (impl.stamps[other] == query) {
                 return;
             }
             impl.stamps[other] = query;
-            const Collider& collider = impl.slots[other];
-            if (!collider.desc.enabled || ((mask >> collider.desc.layer) & 1u) == 0) {
+            const Hot& collider = impl.hot[other];
+            if (!collider.enabled || ((mask >> collider.layer) & 1u) == 0) {
                 return;
             }
-            if (collider.filed == body.filed && collider.desc.hasRigidBody && collider.serial < body.serial) {
+            if (collider.filed == body.filed && collider.rigid && collider.serial < body.serial) {
                 return;  // the older one records the pair
             }
-            if (!BoundsApart(body.shape.bounds, collider.shape.bounds) &&
-                physics_detail::Overlaps(body.shape, collider.shape)) {
-                impl.current.push_back(body.serial < collider.serial
-                                           ? Pair{body.serial, collider.serial, id, other}
-                                           : Pair{collider.serial, body.serial, other, id});
+            if (!BoundsApart(body.bounds, collider.bounds) &&
+                physics_detail::Overlaps(impl.shapes[id], impl.shapes[other])) {
+                partners.push_back({other, impl.slots[other].generation});
             }
         };
         impl.grid.VisitFallback(mask, test);
-        const CellRange range = impl.grid.QueryRange(body.shape.bounds);
+        const CellRange range = impl.grid.QueryRange(body.bounds);
         impl.VisitCells(range.x0, range.z0, range.x1, range.z1, mask, test);
         if (!body.filed && (mask & impl.unfiledLayers) != 0) {
             impl.scratch.VisitFallback(mask, test);
             impl.scratch.Visit(range.x0, range.z0, range.x1, range.z1, mask, test);
         }
+        ContactSet& set = impl.contactSets[id];
+        const bool setCurrent = set.call != 0 && set.call + 1 == impl.detections;
+        if (partners.empty() && (!setCurrent || set.count == 0)) {
+            set.call = impl.detections;
+            set.count = 0;
+            continue;
+        }
+        for (const Impl::Partner partner : partners) {
+            const std::uint64_t a = std::min(body.serial, impl.hot[partner.id].serial);
+            const std::uint64_t b = std::max(body.serial, impl.hot[partner.id].serial);
+            const bool old = lookUpAll ? std::binary_search(previousPairs.begin(), previousPairs.end(),
+                                                            std::make_pair(a, b))
+                                       : setCurrent && impl.SetHolds(set, partner);
+            if (!old) {
+                impl.started.push_back(a == body.serial ? Pair{a, b, id, partner.id}
+                                                        : Pair{a, b, partner.id, id});
+            }
+        }
+        impl.StoreSet(set, partners);
     }
     for (const std::uint32_t id : scratchFiled) {
         impl.scratch.Remove(id);
     }
-    std::sort(impl.current.begin(), impl.current.end());
-    auto old = impl.previous.begin();
-    for (const Pair& pair : impl.current) {
-        while (old != impl.previous.end() && *old < pair) {
-            ++old;
-        }
-        if (old != impl.previous.end() && !(pair < *old)) {
-            continue;  // overlapping since an earlier call
-        }
+    std::sort(impl.started.begin(), impl.started.end());
+    for (const Pair& pair : impl.started) {
         const Collider& a = impl.slots[pair.idA];
         const Collider& b = impl.slots[pair.idB];
         ContactEvent event;
@@ -594,7 +763,6 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
         event.userB = b.desc.user;
         events.push_back(event);
     }
-    impl.previous.swap(impl.current);
 }
 
 }  // namespace volley

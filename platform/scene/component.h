@@ -52,6 +52,10 @@ class Component {
     void StopAllCoroutines();
 
     const ComponentType* type() const { return _type; }
+    // Whether the component's class overrides OnCollisionEnter / OnTriggerEnter (true for a component
+    // not made through ComponentFactory, whose class is not known): contact dispatch skips the rest.
+    bool HandlesCollisionEnter() const { return (_callbacks & (HasCollisionEnter | Stamped)) != Stamped; }
+    bool HandlesTriggerEnter() const { return (_callbacks & (HasTriggerEnter | Stamped)) != Stamped; }
     // "Object/Path:Type", for messages.
     std::string Describe() const;
 
@@ -82,7 +86,14 @@ class Component {
     template <class T>
     friend struct ComponentFactory;
 
-    enum Callback : std::uint8_t { HasUpdate = 1, HasFixedUpdate = 2, HasLateUpdate = 4 };
+    enum Callback : std::uint8_t {
+        HasUpdate = 1,
+        HasFixedUpdate = 2,
+        HasLateUpdate = 4,
+        HasCollisionEnter = 8,
+        HasTriggerEnter = 16,
+        Stamped = 32,  // the bits above come from the component's class
+    };
     enum List { UpdateList = 0, FixedList = 1, LateList = 2, ListCount = 3 };
 
     GameObject* _gameObject = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Creates components of a static type, noting which per-frame callbacks the type overrides so that the
-// scene calls only those. Overrides of Update, FixedUpdate and LateUpdate must be public for this.
+// Creates components of a static type, noting which per-frame and contact callbacks the type overrides so
+// that the scene and the physics call only those. Overrides of Update, FixedUpdate, LateUpdate,
+// OnCollisionEnter and OnTriggerEnter must be public for this.
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -24,7 +25,13 @@ constexpr std::uint8_t CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) {
         mask |= 4;
     }
-    return mask;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>) {
+        mask |= 8;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider*)>) {
+        mask |= 16;
+    }
+    return mask | 32;
 }
 
 template <class T>

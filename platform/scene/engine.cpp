@@ -80,7 +80,7 @@ void Engine::Step(double realSeconds) {
     scene.RunRoutines();
     scene.RunLateUpdate();
     scene.EndFrame();
-    PlayerPrefs::FlushIfDirty();
+    PlayerPrefs::FlushIfDue(Time::realtimeSinceStartup());
     _inFrame = false;
     if (_reloadRequested) {
         Reload();

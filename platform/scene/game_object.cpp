@@ -1,6 +1,7 @@
 #include "platform/scene/game_object.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "platform/core/assert.h"
 #include "platform/scene/scene.h"
@@ -172,6 +173,7 @@ float GameObject::TurnedYawDegrees() const {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    _handlesContacts = _handlesContacts || raw->HandlesCollisionEnter() || raw->HandlesTriggerEnter();
     _components.push_back(std::move(component));
     if (_scene != nullptr && !_template) {
         _scene->OnComponentAttached(*raw);
@@ -179,12 +181,29 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
+void GameObject::AddTransformWatcher(int movedList) {
+    VOLLEY_ASSERT(movedList >= 0 && movedList < static_cast<int>(_watchers.size()),
+                  "no moved list " + std::to_string(movedList) + ": open one with Scene::OpenMovedList");
+    ++_watchers[movedList];
+    _watchedLists |= static_cast<std::uint8_t>(1u << movedList);
+}
+
+void GameObject::RemoveTransformWatcher(int movedList) {
+    VOLLEY_ASSERT(
+        movedList >= 0 && movedList < static_cast<int>(_watchers.size()) && _watchers[movedList] > 0,
+        "RemoveTransformWatcher without a matching AddTransformWatcher on " + Path());
+    if (--_watchers[movedList] == 0) {
+        _watchedLists &= static_cast<std::uint8_t>(~(1u << movedList));
+    }
+}
+
 void GameObject::MarkTransformDirty() {
     _worldDirty = true;
     _worldInverseDirty = true;
-    if (_transformWatchers > 0 && _scene != nullptr && !_queuedAsMoved) {
-        _queuedAsMoved = true;
-        _scene->QueueMoved(*this);
+    const auto due = static_cast<std::uint8_t>(_watchedLists & ~_queuedLists);
+    if (due != 0 && _scene != nullptr) {
+        _queuedLists |= due;
+        _scene->QueueMoved(*this, due);
     }
     for (GameObject* child : _children) {
         child->MarkTransformDirty();

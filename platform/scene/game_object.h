@@ -2,6 +2,8 @@
 // Scene objects: a name, a transform in a parent-child hierarchy, a physics layer, an active flag and
 // components. An object is active in the hierarchy when it and every ancestor are active.
 // Main thread only.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,17 +106,21 @@ class alignas(64) GameObject {
     template <class T>
     T* AddComponent();
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // False when no component here handles contacts or triggers (see Component::HandlesCollisionEnter):
+    // contact dispatch then skips the object without looking at its components.
+    bool HandlesContacts() const { return _handlesContacts; }
     // Attaches a component made elsewhere. In a running scene it is created (Awake) and, when the object
     // is active, enabled at once; while a scene loads, the scene runs those steps after loading.
     Component* AttachComponent(std::unique_ptr<Component> component);
 
-    // Called by the physics bridge: objects with colliders report transform changes to the scene.
-    void AddTransformWatcher() { ++_transformWatchers; }
-    void RemoveTransformWatcher() { --_transformWatchers; }
-    // The physics bridge's own record of this object's colliders, so that it finds them without a lookup
-    // for each moved object; opaque here, owned by the bridge.
-    void* physicsRecord() const { return _physicsRecord; }
-    void SetPhysicsRecord(void* record) { _physicsRecord = record; }
+    // The object's number in its scene: from 0 in creation order, never reused while the scene lives.
+    // Subsystems keep their per-object records in tables indexed by it.
+    std::uint32_t index() const { return _index; }
+
+    // Called by the consumers of the scene's moved lists (see Scene::OpenMovedList): while an object has
+    // a watcher for a list, each change of its world transform puts it on that list once.
+    void AddTransformWatcher(int movedList);
+    void RemoveTransformWatcher(int movedList);
 
   private:
     friend class Scene;
@@ -131,23 +137,25 @@ class alignas(64) GameObject {
     Vector3 _localPosition{0.0f};
     mutable bool _worldDirty = true;
     mutable bool _worldInverseDirty = true;
-    bool _queuedAsMoved = false;
     bool _template = false;
-    bool _unturned = true;  // _localEuler is zero
-    bool _unscaled = true;  // _localScale is one
-    int _transformWatchers = 0;
+    bool _unturned = true;           // _localEuler is zero
+    bool _unscaled = true;           // _localScale is one
+    std::uint8_t _watchedLists = 0;  // bit l: moved list l has a watcher here
+    std::uint8_t _queuedLists = 0;   // bit l: on moved list l now
+    std::uint32_t _index = 0;
     GameObject* _parent = nullptr;
     Scene* _scene;
-    void* _physicsRecord = nullptr;
     std::vector<GameObject*> _children;
     // The rest.
     Vector3 _localEuler{0.0f};
     Vector3 _localScale{1.0f};
     mutable glm::mat4 _worldInverse{1.0f};
+    std::array<std::uint16_t, 8> _watchers{};  // per moved list
     std::string _name;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyed = false;
+    bool _handlesContacts = false;
     int _layer = 0;
     std::vector<std::unique_ptr<Component>> _components;
 };

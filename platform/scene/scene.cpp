@@ -27,7 +27,10 @@ void Guarded(Component& component, F&& call) {
 
 }  // namespace
 
-Scene::Scene() = default;
+Scene::Scene() {
+    static std::uint64_t scenes = 0;
+    _serial = ++scenes;
+}
 
 Scene::~Scene() {
     if (!_unloading) {
@@ -38,6 +41,7 @@ Scene::~Scene() {
 GameObject* Scene::NewObject(std::string name, GameObject* parent, bool isTemplate) {
     auto object = std::make_unique<GameObject>(this, std::move(name));
     GameObject* raw = object.get();
+    raw->_index = _nextObjectIndex++;
     raw->_template = isTemplate || (parent != nullptr && parent->_template);
     if (raw->_template) {
         _templateObjects.push_back(std::move(object));
@@ -85,6 +89,8 @@ GameObject* Scene::CopyTree(const GameObject& source, GameObject* parent, CloneM
         std::unique_ptr<Component> duplicate = type->copy(*component);
         VOLLEY_ASSERT(duplicate != nullptr, "cannot clone " + component->Describe() + ": it is not copyable");
         duplicate->_gameObject = copy;
+        copy->_handlesContacts =
+            copy->_handlesContacts || duplicate->HandlesCollisionEnter() || duplicate->HandlesTriggerEnter();
         map.components[component.get()] = duplicate.get();
         copy->_components.push_back(std::move(duplicate));
     }
@@ -289,11 +295,17 @@ void Scene::OnComponentAttached(Component& component) {
     Refresh(component);
 }
 
-void Scene::TakeMovedObjects(std::vector<GameObject*>& out) {
+int Scene::OpenMovedList() {
+    VOLLEY_ASSERT(_movedLists < static_cast<int>(_moved.size()), "a scene has at most 8 moved lists");
+    return _movedLists++;
+}
+
+void Scene::TakeMovedObjects(int movedList, std::vector<GameObject*>& out) {
     out.clear();
-    out.swap(_moved);
+    out.swap(_moved[movedList]);
+    const auto keep = static_cast<std::uint8_t>(~(1u << movedList));
     for (GameObject* object : out) {
-        object->_queuedAsMoved = false;
+        object->_queuedLists &= keep;
     }
 }
 
@@ -427,7 +439,9 @@ void Scene::Unload() {
         list.holes = 0;
     }
     _pendingStarts.clear();
-    _moved.clear();
+    for (auto& list : _moved) {
+        list.clear();
+    }
     _serviceOrder.clear();
     _services.clear();
     _roots.clear();

@@ -9,6 +9,9 @@
 //   disables them at once, inside the call, and ends their routines.
 // - Clones are made inactive or active as asked; their components are created as part of the clone.
 // - Templates never run: they are kept outside the hierarchy.
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +53,9 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
+
+    // A number no other scene of this process has had: what is cached about a scene keys on it.
+    std::uint64_t serial() const { return _serial; }
 
     // Objects.
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -105,10 +111,16 @@ class Scene {
         return raw;
     }
 
-    // Objects whose world transform changed and that have transform watchers (colliders), moved into
-    // `out` (cleared first). The lists trade buffers, so a caller that keeps `out` allocates nothing.
-    void TakeMovedObjects(std::vector<GameObject*>& out);
-    bool HasMovedObjects() const { return !_moved.empty(); }
+    // Moved lists: each subsystem that follows objects' world transforms (physics, drawing) opens a list
+    // of its own once, watches the objects it cares about (GameObject::AddTransformWatcher) and takes its
+    // list whenever it needs to catch up. An object is on a list at most once until that list is taken,
+    // however often it moved; taking one list leaves the others as they are. At most 8 lists per scene.
+    int OpenMovedList();
+    // The watched objects whose world transform changed since `movedList` was last taken, moved into
+    // `out` (cleared first). The list and `out` trade buffers, so a caller that keeps `out` allocates
+    // nothing.
+    void TakeMovedObjects(int movedList, std::vector<GameObject*>& out);
+    bool HasMovedObjects(int movedList) const { return !_moved[movedList].empty(); }
 
     // Called by GameObject and Component.
     void OnActiveChanged(GameObject& object);
@@ -116,7 +128,12 @@ class Scene {
     void OnParentChanged(GameObject& object, GameObject* previousParent);
     void OnComponentEnabledChanged(Component& component);
     void OnComponentAttached(Component& component);
-    void QueueMoved(GameObject& object) { _moved.push_back(&object); }
+    // Puts the object on the moved lists of the bits of `lists`.
+    void QueueMoved(GameObject& object, std::uint8_t lists) {
+        for (unsigned bits = lists; bits != 0; bits &= bits - 1) {
+            _moved[std::countr_zero(bits)].push_back(&object);
+        }
+    }
 
     std::size_t UpdateCallbackCount() const;
 
@@ -144,10 +161,13 @@ class Scene {
     std::unordered_map<std::string, GameObject*> _templates;
     CallbackList _lists[3];
     std::vector<Component*> _pendingStarts;
-    std::vector<GameObject*> _moved;
+    std::array<std::vector<GameObject*>, 8> _moved;
+    int _movedLists = 0;
+    std::uint32_t _nextObjectIndex = 0;
     RoutineScheduler _routines;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> _services;
     std::vector<SceneService*> _serviceOrder;
+    std::uint64_t _serial;
     bool _begun = false;
     bool _unloading = false;
 };

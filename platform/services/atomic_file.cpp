@@ -1,10 +1,10 @@
 #include "platform/services/atomic_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -113,13 +113,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         Fail("rename", path, errno);
     }
     temp.renamed = true;
-    // The rename is durable once the directory entry is on disk; a failure here changes nothing for
-    // the reader, so it is not reported.
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // No flush of the directory: see the header for why the record survives without it.
 }
 
 namespace AtomicFileTestHook {

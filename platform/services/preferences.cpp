@@ -33,6 +33,7 @@ struct Store {
     bool loaded = false;
     bool dirty = false;
     WriteFailureNotice writeFailure{"Preferences"};
+    double lastTimedFlush = -FlushInterval;  // FlushIfDue's clock at its last write or attempt
     std::map<std::string, Value> values;
 };
 
@@ -292,6 +293,21 @@ void FlushIfDirty() {
     if (TheStore().loaded && TheStore().dirty) {
         TrySave();
     }
+}
+
+void FlushIfDue(double nowSeconds) {
+    Store& store = TheStore();
+    if (!store.loaded || !store.dirty) {
+        return;
+    }
+    if (nowSeconds < store.lastTimedFlush) {
+        store.lastTimedFlush = nowSeconds - FlushInterval;  // a new clock (a new engine) starts from 0
+    }
+    if (nowSeconds - store.lastTimedFlush < FlushInterval) {
+        return;
+    }
+    store.lastTimedFlush = nowSeconds;
+    FlushIfDirty();
 }
 
 void Reload() {

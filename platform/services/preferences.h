@@ -3,7 +3,8 @@
 // (prefs.json in the configuration folder).
 //
 // Contract: values are read from the file on first use. A change marks the store dirty; the engine
-// writes a dirty store at the end of the frame (FlushIfDirty), and Save() writes at once. Writing is
+// writes a dirty store at the end of a frame, at most twice a second (FlushIfDue), and Save() writes
+// at once. Writing is
 // atomic (temporary file, flush, rename). A file that cannot be read gives empty defaults, a warning in
 // the log, and is moved aside as prefs.json.unreadable so that it is not overwritten. Within a readable
 // file, a value of the wrong type (or out of its type's range) counts as absent, with a warning naming
@@ -31,6 +32,12 @@ void Save();
 bool TrySave();
 // Writes the store when a value changed since the last write.
 void FlushIfDirty();
+// The engine's end-of-frame write: like FlushIfDirty, but at most once every FlushInterval seconds of
+// `nowSeconds` (the caller's clock, rising), so that a value changed every frame (a slider being
+// dragged) is written twice a second and not 60 times. A failed write is tried again after the
+// interval. Pause and quit call Save, which writes at once.
+inline constexpr double FlushInterval = 0.5;
+void FlushIfDue(double nowSeconds);
 // Forgets the loaded values, so that the next use reads the file again (after the folder changed).
 void Reload();
 

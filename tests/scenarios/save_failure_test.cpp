@@ -165,7 +165,7 @@ TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
         << told[0];
 
     UnblockFolder(config);
-    game.Frames(1);  // the flush works and ends the episode
+    game.Seconds(PlayerPrefs::FlushInterval + 0.1);  // the next timed flush works and ends the episode
     EXPECT_DOUBLE_EQ(nlohmann::json::parse(std::ifstream(config + "/prefs.json"))["floats"]["SFXVolume"],
                      0.25);
     BlockFolder(config);

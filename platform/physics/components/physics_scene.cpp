@@ -8,22 +8,6 @@
 #include "platform/scene/game_object.h"
 
 namespace volley {
-namespace {
-// An object's physics record is either its one collider, tagged in the lowest bit (colliders are
-// aligned), or its list of colliders in the bridge's map: most colliders are alone on their object, and
-// Sync then reaches the collider without going through the list.
-constexpr std::uintptr_t kSingleCollider = 1;
-
-void* SingleRecord(Collider* collider) {
-    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(collider) | kSingleCollider);
-}
-
-Collider* SingleCollider(void* record) {
-    const auto bits = reinterpret_cast<std::uintptr_t>(record);
-    return (bits & kSingleCollider) != 0 ? reinterpret_cast<Collider*>(bits & ~kSingleCollider) : nullptr;
-}
-}  // namespace
-
 PhysicsScene::PhysicsScene(const PhysicsWorldSettings& settings) : _world(settings) {
     _previous = _current;
     _current = this;
@@ -50,8 +34,11 @@ void PhysicsScene::Register(Collider& collider) {
     desc.user = &collider;
     collider._handle = _world.Add(desc);
     RefreshCollidersOf(*object);
+    if (_movedList < 0) {
+        _movedList = owner()->OpenMovedList();
+    }
     if (!collider._watching) {
-        object->AddTransformWatcher();
+        object->AddTransformWatcher(_movedList);
         collider._watching = true;
     }
 }
@@ -64,7 +51,7 @@ void PhysicsScene::Unregister(Collider& collider) {
     collider._handle = {};
     RefreshCollidersOf(*collider.gameObject());
     if (collider._watching) {
-        collider.gameObject()->RemoveTransformWatcher();
+        collider.gameObject()->RemoveTransformWatcher(_movedList);
         collider._watching = false;
     }
 }
@@ -76,14 +63,12 @@ void PhysicsScene::RefreshCollidersOf(GameObject& object) {
             colliders.push_back(collider);
         }
     }
-    if (colliders.size() <= 1) {
-        _collidersOf.erase(&object);
-        object.SetPhysicsRecord(colliders.empty() ? nullptr : SingleRecord(colliders.front()));
-    } else {
-        std::vector<Collider*>& record = _collidersOf[&object];
-        record = std::move(colliders);
-        object.SetPhysicsRecord(&record);  // map nodes stay put when the map grows
+    if (object.index() >= _records.size()) {
+        _records.resize(object.index() + 1);
     }
+    ObjectRecord& record = _records[object.index()];
+    record.only = colliders.size() == 1 ? colliders.front() : nullptr;
+    record.colliders = colliders.size() >= 2 ? std::move(colliders) : std::vector<Collider*>();
 }
 
 void PhysicsScene::SetLive(Collider& collider, bool live) {
@@ -102,32 +87,32 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
 }
 
 void PhysicsScene::SyncMoved() {
-    owner()->TakeMovedObjects(_moved);
-    // The moved objects are in cache from the hand-over; their colliders, one allocation each, are not:
-    // they are fetched a few objects ahead, so that the waits overlap.
+    owner()->TakeMovedObjects(_movedList, _moved);
+    // The moved objects are in cache from the hand-over; their records and colliders are not: they are
+    // fetched a few objects ahead, so that the waits overlap.
     constexpr std::size_t kAhead = 6;
     const std::size_t count = _moved.size();
+    const std::size_t records = _records.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) {
-            // Integer arithmetic: the record may be null (a collider removed since the move).
-            const std::uintptr_t ahead =
-                reinterpret_cast<std::uintptr_t>(_moved[i + kAhead]->physicsRecord()) & ~kSingleCollider;
-            if (ahead != 0) {
-                __builtin_prefetch(reinterpret_cast<const void*>(ahead));
-                __builtin_prefetch(reinterpret_cast<const void*>(ahead + sizeof(Collider) - 1));
+            const std::uint32_t ahead = _moved[i + kAhead]->index();
+            if (ahead < records) {
+                if (const Collider* next = _records[ahead].only) {
+                    __builtin_prefetch(next);
+                    __builtin_prefetch(reinterpret_cast<const char*>(next) + sizeof(Collider) - 1);
+                }
             }
         }
-        GameObject* object = _moved[i];
-        void* record = object->physicsRecord();
-        if (record == nullptr) {
+        const std::uint32_t index = _moved[i]->index();
+        if (index >= records) {
             continue;
         }
-        if (Collider* collider = SingleCollider(record)) {
+        const ObjectRecord& record = _records[index];
+        if (Collider* collider = record.only) {
             _world.SetPose(collider->_handle, collider->WorldPose());
             continue;
         }
-        const auto* colliders = static_cast<const std::vector<Collider*>*>(record);
-        for (Collider* collider : *colliders) {
+        for (Collider* collider : record.colliders) {
             _world.SetPose(collider->_handle, collider->WorldPose());
         }
     }
@@ -191,15 +176,20 @@ void PhysicsScene::Dispatch(const ContactEvent& event) {
     }
     GameObject* objectA = a->gameObject();
     GameObject* objectB = b->gameObject();
+    const bool collision = event.kind == ContactKind::ContactStart;
     const auto deliver = [&](GameObject* receiver, Collider* other) {
+        if (!receiver->HandlesContacts()) {
+            return;
+        }
         const auto& components = receiver->components();
         for (std::size_t i = 0; i < components.size(); ++i) {
             Component* component = components[i].get();
-            if (!component->isActiveAndEnabled()) {
+            if (!(collision ? component->HandlesCollisionEnter() : component->HandlesTriggerEnter()) ||
+                !component->isActiveAndEnabled()) {
                 continue;
             }
             try {
-                if (event.kind == ContactKind::ContactStart) {
+                if (collision) {
                     component->OnCollisionEnter(Collision{other, other->gameObject()});
                 } else {
                     component->OnTriggerEnter(other);

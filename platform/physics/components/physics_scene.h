@@ -4,7 +4,6 @@
 // OnTriggerEnter (either a trigger) on the live components of both objects, in a deterministic order.
 // A pair whose collider was switched off by an earlier handler of the same step is not dispatched.
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/physics_world.h"
@@ -51,7 +50,7 @@ class PhysicsScene : public SceneService {
     void AfterFixedStep() override;
     // Brings moved colliders' poses up to date (queries and detection do it themselves).
     void Sync() {
-        if (owner() != nullptr && owner()->HasMovedObjects()) {
+        if (_movedList >= 0 && owner()->HasMovedObjects(_movedList)) {
             SyncMoved();
         }
     }
@@ -62,6 +61,13 @@ class PhysicsScene : public SceneService {
     void SetLive(Collider& collider, bool live);
 
   private:
+    // The registered colliders of one object, in the order of its components: Sync looks a moved object
+    // up here by its index instead of searching its components.
+    struct ObjectRecord {
+        Collider* only = nullptr;          // the object's one collider, when it has exactly one
+        std::vector<Collider*> colliders;  // all of them, when it has two or more
+    };
+
     void SyncMoved();
     std::optional<RaycastHit> ToHit(const std::optional<CastHit>& hit) const;
     // Rebuilds the list of `object`'s registered colliders, in the order of its components.
@@ -72,9 +78,8 @@ class PhysicsScene : public SceneService {
     std::vector<ContactEvent> _events;
     std::vector<ColliderHandle> _overlaps;
     std::vector<GameObject*> _moved;  // Sync's buffer, kept to save an allocation per step
-    // The registered colliders of each object that has two or more: Sync looks a moved object up here
-    // instead of searching its components. An object with one keeps a tagged pointer to it instead.
-    std::unordered_map<const GameObject*, std::vector<Collider*>> _collidersOf;
+    int _movedList = -1;              // the scene's moved list of this bridge, opened with the first collider
+    std::vector<ObjectRecord> _records;  // by GameObject::index
     PhysicsScene* _previous = nullptr;
     static inline PhysicsScene* _current = nullptr;
 };

@@ -1,20 +1,64 @@
 #pragma once
-// HMAC-SHA-1 (RFC 2104) over our own SHA-1. The key's inner and outer pads are hashed once, so that
-// PBKDF2's thousands of HMACs with one key each cost two compressions instead of four.
+// HMAC-SHA-1 (RFC 2104) over a SHA-1 state type: our own (sha1.h) or OpenSSL's (openssl_sha1.h). The
+// key's inner and outer pads are hashed once and the states copied per message, so that PBKDF2's
+// thousands of HMACs with one key cost two short digests each.
+#include <algorithm>
+#include <array>
 #include <span>
 
+#include "platform/services/crypto/secure_wipe.h"
 #include "platform/services/crypto/sha1.h"
 
 namespace volley::crypto {
 
-class HmacSha1 {
+// Hash: copyable, with Update(span of bytes), Finish() -> Sha1::Digest and static Of(span).
+template <class Hash>
+class BasicHmacSha1 {
   public:
-    explicit HmacSha1(std::span<const std::uint8_t> key);
-    Sha1::Digest Of(std::span<const std::uint8_t> message) const;
+    explicit BasicHmacSha1(std::span<const std::uint8_t> key) {
+        std::array<std::uint8_t, Sha1::BlockSize> block{};
+        if (key.size() > Sha1::BlockSize) {
+            const Sha1::Digest hashed = Hash::Of(key);
+            std::copy(hashed.begin(), hashed.end(), block.begin());
+        } else {
+            std::copy(key.begin(), key.end(), block.begin());
+        }
+        std::array<std::uint8_t, Sha1::BlockSize> pad;
+        for (std::size_t i = 0; i < pad.size(); ++i)
+            pad[i] = block[i] ^ 0x36;
+        _inner.Update(pad);
+        for (std::size_t i = 0; i < pad.size(); ++i)
+            pad[i] = block[i] ^ 0x5c;
+        _outer.Update(pad);
+        SecureWipe(block.data(), block.size());
+        SecureWipe(pad.data(), pad.size());
+    }
+    ~BasicHmacSha1() {
+        SecureWipe(&_inner, sizeof(_inner));
+        SecureWipe(&_outer, sizeof(_outer));
+    }
+    BasicHmacSha1(const BasicHmacSha1&) = delete;
+    BasicHmacSha1& operator=(const BasicHmacSha1&) = delete;
+
+    // HMAC(key, first || second).
+    Sha1::Digest Of(std::span<const std::uint8_t> first, std::span<const std::uint8_t> second = {}) const {
+        Hash inner = _inner;
+        inner.Update(first);
+        inner.Update(second);
+        const Sha1::Digest innerDigest = inner.Finish();
+        Hash outer = _outer;
+        outer.Update(innerDigest);
+        const Sha1::Digest digest = outer.Finish();
+        SecureWipe(&inner, sizeof(inner));
+        SecureWipe(&outer, sizeof(outer));
+        return digest;
+    }
 
   private:
-    Sha1 _inner;  // state after the inner pad
-    Sha1 _outer;  // state after the outer pad
+    Hash _inner;  // state after the inner pad
+    Hash _outer;  // state after the outer pad
 };
+
+using HmacSha1 = BasicHmacSha1<Sha1>;
 
 }  // namespace volley::crypto

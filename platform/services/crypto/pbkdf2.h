@@ -1,5 +1,5 @@
 #pragma once
-// PBKDF2 (RFC 2898) with HMAC-SHA-1: through OpenSSL where the build has it, else our own.
+// PBKDF2 (RFC 2898) with HMAC-SHA-1: on OpenSSL's SHA-1 where the build has it, else on our own.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,13 +8,13 @@
 
 namespace volley::crypto {
 
-// Derives `length` bytes from the password bytes and the salt. Throws CryptoError when the derivation
-// fails (OpenSSL's error, or an iteration count below 1).
+// Derives `length` bytes from the password bytes and the salt. Throws CryptoError for fewer than one
+// iteration.
 std::vector<std::uint8_t> Pbkdf2HmacSha1(std::string_view password, std::span<const std::uint8_t> salt,
                                          int iterations, std::size_t length);
 
-// Our own derivation over our own SHA-1, used by builds without OpenSSL; always built, so that the
-// desktop tests hold it to the same known answers.
+// The same on our own SHA-1, which builds without OpenSSL use; always built, so that the desktop tests
+// hold it to the same known answers.
 std::vector<std::uint8_t> PortablePbkdf2HmacSha1(std::string_view password,
                                                  std::span<const std::uint8_t> salt, int iterations,
                                                  std::size_t length);

@@ -47,6 +47,9 @@ void Sha1::Compress(const std::uint8_t* block) {
 }
 
 void Sha1::Update(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return;  // an empty span may hold no pointer at all, which memcpy must not get
+    }
     _length += bytes.size();
     std::size_t i = 0;
     if (_buffered > 0) {

@@ -72,6 +72,47 @@ TEST_F(ContactDetectionTest, PairStartsOnceAndAgainOnlyAfterSeparating) {
     EXPECT_TRUE(Step().empty());
 }
 
+// A pair stays reported while it overlaps, whichever of the two finds it from call to call (a ball turned
+// into a box is filed like a block, and the older of two filed bodies finds their pair), and however many
+// colliders one body overlaps at once.
+TEST_F(ContactDetectionTest, PairsStayReportedWhenTheirFinderChangesAndInCrowds) {
+    const ColliderHandle block = AddBlock({0, 0, 0});
+    const ColliderHandle ball = AddBall({0.6f, 0, 0});
+    EXPECT_EQ(Step().size(), 1u);
+    _world.SetRigidBody(block, true);
+    _world.SetShape(ball, ColliderShape::Box({0.2f, 0.2f, 0.2f}));
+    EXPECT_TRUE(Step().empty()) << "still overlapping after the block took over the pair";
+    _world.SetShape(ball, ColliderShape::Sphere(0.3f));
+    _world.SetEnabled(ball, false);
+    _world.SetEnabled(ball, true);  // off and on again between two calls: no separation seen
+    EXPECT_TRUE(Step().empty());
+    _world.Remove(block);
+
+    // One large ball over a 3 x 3 patch of blocks: nine pairs, each once; the ones it leaves start again.
+    std::vector<ColliderHandle> blocks;
+    for (int z = 10; z <= 12; ++z) {
+        for (int x = 10; x <= 12; ++x) {
+            blocks.push_back(AddBlock({static_cast<float>(x), 0, static_cast<float>(z)}));
+        }
+    }
+    ColliderDesc large;
+    large.shape = ColliderShape::Sphere(1.2f);
+    large.pose = {{11, 0, 11}, 0};
+    large.layer = kBallLayer;
+    large.hasRigidBody = true;
+    const ColliderHandle crowd = _world.Add(large);
+    EXPECT_EQ(Step().size(), 9u);
+    EXPECT_TRUE(Step().empty());
+    MoveTo(crowd, {11, 0, 10.3f});  // clear of the row at z = 12
+    EXPECT_TRUE(Step().empty());
+    MoveTo(crowd, {11, 0, 11});
+    const std::vector<ContactEvent> events = Step();
+    ASSERT_EQ(events.size(), 3u);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].a, blocks[6 + i]) << i;
+    }
+}
+
 TEST_F(ContactDetectionTest, KindRigidBodyAndLayerRules) {
     const ColliderHandle solid = AddBlock({0, 0, 0});
     const ColliderHandle trigger = AddBlock({0, 0, 3}, true);

@@ -14,6 +14,7 @@
 // our own. SHA-1 vectors: FIPS 180-2 appendix A ("abc", the 448-bit message, a million 'a'); HMAC-SHA-1
 // vectors: RFC 2202 test cases 1, 2, 6 (a key longer than a block) and 7.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -265,6 +266,37 @@ TEST(RandomBytesTest, PlatformEntropyGivesFreshBytesPastOneCall) {
     EXPECT_EQ(first.size(), 1000u);
     EXPECT_NE(first, PlatformRandomBytes(1000));
     EXPECT_TRUE(PlatformRandomBytes(0).empty());
+}
+
+// Beyond the published vectors: passwords longer than a SHA-1 block (hashed first), empty ones and
+// salts, keys of several blocks, against OpenSSL's own derivation.
+TEST(Pbkdf2Test, AgreesWithOpenSslOnLongPasswordsAndKeysOfSeveralBlocks) {
+    struct Case {
+        std::size_t passwordLength;
+        std::size_t saltLength;
+        int iterations;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 20}, {64, 32, 3, 32}, {65, 32, 1000, 32}, {200, 7, 5, 61}, {13, 100, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passwordLength);
+        std::string password(c.passwordLength, '\0');
+        for (std::size_t i = 0; i < password.size(); ++i) {
+            password[i] = static_cast<char>(i * 7 + 3);
+        }
+        std::vector<std::uint8_t> salt(c.saltLength);
+        for (std::size_t i = 0; i < salt.size(); ++i) {
+            salt[i] = static_cast<std::uint8_t>(255 - i);
+        }
+        std::vector<std::uint8_t> expected(c.length);
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt.data(),
+                                         static_cast<int>(salt.size()), c.iterations,
+                                         static_cast<int>(c.length), expected.data()),
+                  1);
+        EXPECT_EQ(Pbkdf2HmacSha1(password, salt, c.iterations, c.length), expected);
+    }
+    EXPECT_THROW(Pbkdf2HmacSha1("pw", {}, 0, 20), CryptoError);
 }
 
 TEST(RandomBytesTest, GivesFreshBytes) {
