@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,41 +16,9 @@
 #include "platform/services/platform_info.h"
 #include "platform/services/preferences.h"
 #include "save/save_game.h"
+#include "support/log_capture.h"
 
 namespace volley::testing {
-
-struct LoggedMessage {
-    LogType type;
-    std::string text;
-};
-
-class LogCapture {
-  public:
-    LogCapture() {
-        _id = EngineLog::SubscribeThreaded(
-            [this](const std::string& condition, const std::string&, LogType type) {
-                std::lock_guard lock(_mutex);
-                _messages.push_back({type, condition});
-            });
-    }
-    ~LogCapture() { EngineLog::UnsubscribeThreaded(_id); }
-    std::vector<LoggedMessage> Messages() {
-        std::lock_guard lock(_mutex);
-        return _messages;
-    }
-    std::size_t Count(LogType type) {
-        std::size_t n = 0;
-        for (const LoggedMessage& m : Messages()) {
-            n += m.type == type ? 1 : 0;
-        }
-        return n;
-    }
-
-  private:
-    std::mutex _mutex;
-    std::vector<LoggedMessage> _messages;
-    EngineLog::SubscriptionId _id = 0;
-};
 
 class SaveStoreTest : public ::testing::Test {
   protected:

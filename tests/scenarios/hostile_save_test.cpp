@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <limits>
-#include <mutex>
 #include <sstream>
 
 #include "game/balls/balls_spawner.h"
@@ -13,31 +12,12 @@
 #include "game_harness.h"
 #include "platform/core/log.h"
 #include "save/save_commands.h"
+#include "support/log_capture.h"
 
 namespace volley {
 namespace {
 
 using testing::GameHarness;
-
-struct WarningLog {
-    WarningLog() {
-        id = EngineLog::SubscribeThreaded([this](const std::string& text, const std::string&, LogType type) {
-            std::lock_guard lock(mutex);
-            if (type == LogType::Warning) {
-                texts.push_back(text);
-            }
-        });
-    }
-    ~WarningLog() { EngineLog::UnsubscribeThreaded(id); }
-    bool Has(const std::string& part) {
-        std::lock_guard lock(mutex);
-        return std::any_of(texts.begin(), texts.end(),
-                           [&](const std::string& text) { return text.find(part) != std::string::npos; });
-    }
-    std::mutex mutex;
-    std::vector<std::string> texts;
-    EngineLog::SubscriptionId id = 0;
-};
 
 // Writes the save file from JSON text, as a hand-edited file would be.
 void WriteSaveText(GameHarness& game, const std::string& json) {
@@ -58,7 +38,7 @@ void CompleteRound(GameHarness& game) {
 // beyond any field, where a float's steps are larger than a block.
 TEST(HostileSave, ItemsAtNonFiniteOrFarPositionsAreSkippedAndTheRestLoads) {
     GameHarness game;
-    WarningLog warnings;
+    testing::LogCapture log;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     ProgressData saved;
@@ -75,7 +55,7 @@ TEST(HostileSave, ItemsAtNonFiniteOrFarPositionsAreSkippedAndTheRestLoads) {
     game.Frames(1);
 
     EXPECT_EQ(game.Items(), (std::vector<ItemData>{saved.ItemData[0], saved.ItemData.back()}));
-    EXPECT_TRUE(warnings.Has("5 saved item(s) skipped")) << ::testing::PrintToString(warnings.texts);
+    EXPECT_EQ(log.Take(LogType::Warning, "5 saved item(s) skipped").size(), 1u);
     CompleteRound(game);
     EXPECT_EQ(game.progress().Round(), 5);
     EXPECT_EQ(game.ReadSave().ItemData, game.Items());

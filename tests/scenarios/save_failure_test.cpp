@@ -4,40 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "app/game_view.h"
 #include "game/board/along_z_mover.h"
 #include "game_harness.h"
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
+#include "support/log_capture.h"
 
 namespace volley {
 namespace {
 
 using testing::GameHarness;
+using testing::LogCapture;
 
-class Warnings {
-  public:
-    Warnings() {
-        _id = EngineLog::SubscribeThreaded([this](const std::string& text, const std::string&, LogType type) {
-            std::lock_guard lock(_mutex);
-            if (type == LogType::Warning && text.find("cannot be saved") != std::string::npos) {
-                _texts.push_back(text);
-            }
-        });
-    }
-    ~Warnings() { EngineLog::UnsubscribeThreaded(_id); }
-    std::vector<std::string> Take() {
-        std::lock_guard lock(_mutex);
-        return std::exchange(_texts, {});
-    }
-
-  private:
-    std::mutex _mutex;
-    std::vector<std::string> _texts;
-    EngineLog::SubscriptionId _id = 0;
-};
+// What the player is told about a save that did not happen.
+std::vector<std::string> SaveFailuresTold(LogCapture& log) {
+    return log.Take(LogType::Warning, "cannot be saved");
+}
 
 // Puts a regular file where a folder should be: creating the folder fails even for root, whom a
 // read-only folder would not stop.
@@ -69,7 +53,7 @@ void ExpectTheNewRoundSequenceFinished(GameHarness& game, int round) {
 
 TEST(SaveFailure, ARoundEndsAsUsualAndThePlayerIsToldOncePerEpisode) {
     GameHarness game;
-    Warnings warnings;
+    LogCapture log;
     game.Launch();
     game.Frames(1);
     CompleteRound(game);  // a save that works: no earlier episode is still open
@@ -79,22 +63,22 @@ TEST(SaveFailure, ARoundEndsAsUsualAndThePlayerIsToldOncePerEpisode) {
     BlockFolder(data);
     CompleteRound(game);
     ExpectTheNewRoundSequenceFinished(game, 3);
-    std::vector<std::string> told = warnings.Take();
+    std::vector<std::string> told = SaveFailuresTold(log);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("Progress cannot be saved to " + game.SavePath()), std::string::npos) << told[0];
     CompleteRound(game);
     ExpectTheNewRoundSequenceFinished(game, 4);
-    EXPECT_TRUE(warnings.Take().empty());  // still the same episode
+    EXPECT_TRUE(SaveFailuresTold(log).empty());  // still the same episode
 
     UnblockFolder(data);
     CompleteRound(game);
-    EXPECT_TRUE(warnings.Take().empty());
+    EXPECT_TRUE(SaveFailuresTold(log).empty());
     EXPECT_EQ(game.ReadSave().Round, 5);
 
     BlockFolder(data);
     CompleteRound(game);
     ExpectTheNewRoundSequenceFinished(game, 6);
-    EXPECT_EQ(warnings.Take().size(), 1u);  // a new episode is told again
+    EXPECT_EQ(SaveFailuresTold(log).size(), 1u);  // a new episode is told again
 }
 
 TEST(SaveFailure, AWriteThatFailsPartWayKeepsThePreviousFileWhole) {
@@ -149,7 +133,7 @@ TEST(SaveFailure, AStartUpOnARecordMarkedGameOverBeginsTheWholeNewGame) {
 
 TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
     GameHarness game;
-    Warnings warnings;
+    LogCapture log;
     game.Launch();
     game.Frames(1);
     const std::string config = game.root() + "/config";
@@ -159,7 +143,7 @@ TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
     EXPECT_NO_THROW(game.engine().SetPaused(true));
     game.engine().SetPaused(false);
     game.Frames(2);  // the end-of-frame flush fails too, silently
-    std::vector<std::string> told = warnings.Take();
+    std::vector<std::string> told = SaveFailuresTold(log);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("Preferences cannot be saved to " + config + "/prefs.json"), std::string::npos)
         << told[0];
@@ -170,7 +154,7 @@ TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
                      0.25);
     BlockFolder(config);
     EXPECT_NO_THROW(game.engine().Quit());
-    EXPECT_EQ(warnings.Take().size(), 1u);
+    EXPECT_EQ(SaveFailuresTold(log).size(), 1u);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <mutex>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/physics/physics_world.h"
+#include "support/log_capture.h"
 
 namespace volley {
 namespace {
@@ -48,15 +48,7 @@ TEST(ColliderFault, RefusesWhatCannotBeGeometryAndKeepsTheRest) {
 }
 
 TEST(ColliderFault, ARefusedColliderIsLoggedOnceAndTouchedByNothingUntilItsDataIsSound) {
-    std::mutex mutex;
-    std::vector<std::string> errors;
-    const auto id =
-        EngineLog::SubscribeThreaded([&](const std::string& text, const std::string&, LogType type) {
-            std::lock_guard lock(mutex);
-            if (type == LogType::Error) {
-                errors.push_back(text);
-            }
-        });
+    testing::LogCapture log;
     EngineLog::SilenceConsole();
     PhysicsWorld world;
     ColliderDesc desc;
@@ -81,17 +73,13 @@ TEST(ColliderFault, ARefusedColliderIsLoggedOnceAndTouchedByNothingUntilItsDataI
     std::vector<ContactEvent> contacts;
     world.DetectContacts(contacts);
     EXPECT_TRUE(contacts.empty());
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);  // one per kind of fault
-    }
+    EXPECT_EQ(log.Take(LogType::Error).size(), 2u);  // one per kind of fault
 
     world.Remove(sound);
     world.SetPose(lost, {Vector3(0), 0.0f});  // sound data again: a collider like any other
     const std::optional<CastHit> back = world.Raycast(Vector3(-5, 0, 0.25f), Vector3(1, 0, 0), 20.0f);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->collider, lost);
-    EngineLog::UnsubscribeThreaded(id);
 }
 
 }  // namespace
