@@ -15,10 +15,10 @@
 #include "platform/services/feedback/feedback_player.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/object_switch.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
-#include "platform/ui/object_switch.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
@@ -41,9 +41,9 @@ void ReadMaterials(const Json& section) {
                 throw FieldError("material " + it.key() + ": colour channels are numbers");
             }
         }
-        const float alpha = rgba.size() == 4 ? rgba[3].get<float>() : 1.0f;
+        const float alpha = rgba.size() == 4 ? ReadFloat(rgba[3]) : 1.0f;
         MaterialLibrary::Instance().Add(
-            it.key(), Color{rgba[0].get<float>(), rgba[1].get<float>(), rgba[2].get<float>(), alpha});
+            it.key(), Color{ReadFloat(rgba[0]), ReadFloat(rgba[1]), ReadFloat(rgba[2]), alpha});
     }
 }
 

@@ -11,11 +11,14 @@
 
 namespace volley {
 
+void BallsSpawner::Validate() const {
+    RequireField(_ballTemplate != nullptr, "_ballTemplate");
+    RequireField(_trajectoryRenderer != nullptr, "_trajectoryRenderer");
+}
+
 void BallsSpawner::Awake() {
     // A camera later in the scene description is not enabled yet; MainCamera() looks again on first use.
     _camera = Camera::main();
-    VOLLEY_ASSERT(_ballTemplate != nullptr, Describe() + " has no _ballTemplate");
-    VOLLEY_ASSERT(_trajectoryRenderer != nullptr, Describe() + " has no _trajectoryRenderer");
     _pool = std::make_unique<PoolMono<Ball>>(_ballTemplate, _poolSize, gameObject());
 }
 

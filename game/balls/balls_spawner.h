@@ -70,6 +70,7 @@ class BallsSpawner : public Component {
     int ballCountCurrent() const { return _ballCountCurrent; }
     PoolMono<Ball>* pool() const { return _pool.get(); }
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -31,6 +31,7 @@ class Cube : public Item, public IDamageable {
     // Sets the health and shows it on the label.
     virtual void Init(int health);
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -9,6 +9,7 @@
 //   disables them at once, inside the call, and ends their routines.
 // - Clones are made inactive or active as asked; their components are created as part of the clone.
 // - Templates never run: they are kept outside the hierarchy.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/routine_scheduler.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
 
@@ -70,7 +72,15 @@ class Scene {
     template <class T>
     std::vector<T*> FindComponents() const;
 
-    // Runs creation and enabling of everything loaded so far (the loader calls it once).
+    // Runs every component's Validate once (objects and templates), before anything of the scene runs.
+    // A fault goes to `onFault`, which throws with the place it knows; without one, SceneLoadError names
+    // the component. The engine validates a new scene before it replaces the running one.
+    using FaultReporter = std::function<void(const Component&, const ComponentFault&)>;
+    void Validate(const FaultReporter& onFault = nullptr);
+    bool validated() const { return _validated; }
+
+    // Runs creation and enabling of everything loaded so far (the loader calls it once); validates first
+    // when that was not done yet.
     void Begin();
     bool begun() const { return _begun; }
 
@@ -149,6 +159,7 @@ class Scene {
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> _services;
     std::vector<SceneService*> _serviceOrder;
     bool _begun = false;
+    bool _validated = false;
     bool _unloading = false;
 };
 

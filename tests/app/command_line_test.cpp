@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -155,6 +156,35 @@ TEST_F(CommandLineTest, BadSceneExitsWithTheLoadersMessage) {
     result = Run({"--headless", "--scene", (Root() / "missing.json").string()});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("missing.json"), std::string::npos) << result.err;
+}
+
+TEST_F(CommandLineTest, FaultsOfTheGamesOwnSceneExitWithTheirPlace) {
+    std::ifstream original(VOLLEY_SOURCE_DIR "/app/scenes/main.json");
+    const std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    const auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string copy = text;
+        const std::size_t at = copy.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? copy : copy.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string text;
+        std::string mention;
+    };
+    const Case cases[] = {
+        {replaced("\"_gameProgress\": \"/Game/Progress\"", "\"_gameProgress\": null"),
+         "object /Game/Logic, field _gameProgress: is not set"},
+        {replaced("\"size\": [\n            0.9", "\"size\": [\n            0"), "needs a size above 0"},
+        {replaced("\"size\": [\n            0.9", "\"size\": [\n            1e309"), "1e309"},
+    };
+    for (const Case& c : cases) {
+        const fs::path scene = Root() / "main.json";
+        std::ofstream(scene, std::ios::trunc) << c.text;
+        const Result result = Run({"--headless", "--scene", scene.string()});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(scene.string() + ": at "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.mention), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(CommandLineTest, SameSeedAndArgumentsGiveTheSameReport) {
