@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/autoplayer.h"
+#include "app/control_command.h"
 #include "app/game_setup.h"
 #include "app/game_view.h"
 #include "app/input_script.h"
@@ -34,11 +35,16 @@ bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stat
     }
     const std::string text = BuildReport(engine, stats).dump(2) + "\n";
     if (*options.report == "-") {
-        out << text;
+        out << text << std::flush;
+        if (!out) {
+            err << "volley: cannot write the report to standard output\n";
+            return false;
+        }
         return true;
     }
     std::ofstream file(*options.report, std::ios::binary | std::ios::trunc);
     file << text;
+    file.flush();
     if (!file) {
         err << "volley: cannot write the report to " << *options.report << "\n";
         return false;
@@ -47,12 +53,13 @@ bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stat
 }
 
 // Pointer commands go to the scripted input at their times; world points are projected through the
-// main camera of the scene as it starts. Clicks are carried out by the runner when their time comes.
+// main camera of the scene as it starts. Clicks and sets are carried out by the runner when their time
+// comes.
 void SchedulePointerCommands(const std::vector<InputCommand>& commands, ScriptedInput& input,
                              std::ostream& err) {
     Camera* camera = Camera::main();
     for (const InputCommand& command : commands) {
-        if (command.kind == InputCommand::Kind::Click) {
+        if (command.kind == InputCommand::Kind::Click || command.kind == InputCommand::Kind::Set) {
             continue;
         }
         Vector2 point(static_cast<float>(command.x), static_cast<float>(command.y));
@@ -77,6 +84,7 @@ void SchedulePointerCommands(const std::vector<InputCommand>& commands, Scripted
                 input.Release(when, point);
                 break;
             case InputCommand::Kind::Click:
+            case InputCommand::Kind::Set:
                 break;
         }
     }
@@ -111,6 +119,12 @@ class ProgressPrinter {
 }  // namespace
 
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    Application::SetDataPath(options.assetsDir);
+    if (!Application::homeFromEnvironment() && (!options.dataDir || !options.configDir)) {
+        err << "volley: HOME is not set; the game keeps its data in "
+            << options.dataDir.value_or(Application::persistentDataPath()) << " and its preferences in "
+            << options.configDir.value_or(Application::configPath()) << "\n";
+    }
     if (options.dataDir) {
         Application::SetPersistentDataPath(*options.dataDir);
     }
@@ -143,7 +157,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     std::size_t nextClick = 0;
     std::vector<const InputCommand*> clicks;
     for (const InputCommand& command : script) {
-        if (command.kind == InputCommand::Kind::Click) {
+        if (command.kind == InputCommand::Kind::Click || command.kind == InputCommand::Kind::Set) {
             clicks.push_back(&command);
         }
     }
@@ -160,7 +174,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         // Clicks fall due like scripted pointer events: in the first frame that begins at or after them.
         while (nextClick < clicks.size() && clicks[nextClick]->time <= Time::realtimeSinceStartup() + 1e-9) {
             const InputCommand& click = *clicks[nextClick++];
-            const UiDriver::Result result = UiDriver::Click(engine->scene(), click.name);
+            const UiDriver::Result result = RunControlCommand(engine->scene(), click);
             if (!result.ok) {
                 err << "volley: line " << click.line << " of the input script: " << result.message << "\n";
             }
@@ -175,10 +189,16 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         }
         progress.Tick(*engine, stats);
     }
+    // Without --seconds, the limit is ours and not what was asked for: say so, and fail.
+    const bool cutShort = untilRounds && !options.seconds && stats.roundsCompleted < *options.rounds;
+    if (cutShort) {
+        err << "volley: stopped at the limit of " << RoundsRunLimitSeconds << " simulated seconds with "
+            << stats.roundsCompleted << " of " << *options.rounds << " rounds done\n";
+    }
     const bool reported = WriteReport(options, *engine, stats, out, err);
     stats.Detach();
     engine->Quit();
-    return reported ? 0 : 1;
+    return reported && !cutShort ? 0 : 1;
 }
 
 }  // namespace volley

@@ -123,6 +123,7 @@ TEST_F(RunnerTest, BadInputScriptLinesAreRefusedWithTheirPlace) {
         {"coordinate not a number", "1.0 move screen ten 20"},
         {"unknown space", "1.0 up pixels 10 20"},
         {"click without a name", "1.0 click"},
+        {"set without a value", "1.0 set SfxSlider"},
     };
     for (const Case& c : cases) {
         const std::string script =
@@ -167,6 +168,25 @@ TEST_F(RunnerTest, AScriptedPlayerPlaysOneRound) {
         EXPECT_FALSE(report.at("pausePanelVisible").get<bool>()) << c.what;
         EXPECT_TRUE(report.at("ballWaiting").get<bool>()) << c.what;
         EXPECT_EQ(report.at("ballsInFlight").get<int>(), 0) << c.what;
+    }
+}
+
+TEST_F(RunnerTest, AScriptSetsTheSettingsSlidersAndToggles) {
+    const std::string script = WriteScript("settings.txt",
+                                           "0.1 click SettingsButton\n"
+                                           "0.2 set SfxSlider 0.25\n"
+                                           "0.2 set MusicSlider 0.5\n"  // no such control: refused
+                                           "0.3 set VibroToggle off\n"
+                                           "0.3 set SfxSlider loud\n"  // not a number: refused
+                                           "0.3 set VibroToggle maybe\n"
+                                           "0.4 click CloseSettingsButton\n");
+    const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
+    const nlohmann::json report = ParseReport(result);
+    EXPECT_FLOAT_EQ(report.at("settings").at("SFXVolume").get<float>(), 0.25f) << result.out;
+    EXPECT_EQ(report.at("settings").at("VibroEnabled").get<int>(), 0) << result.out;
+    for (const char* refusal : {"line 3 of the input script", "MusicSlider", "line 5 of the input script",
+                                "set to a number, not \"loud\"", "line 6 of the input script", "on or off"}) {
+        EXPECT_NE(result.err.find(refusal), std::string::npos) << refusal << " missing from: " << result.err;
     }
 }
 
