@@ -37,7 +37,7 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/volley.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENSE
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/volley)
 
 # Packages: `cpack -G DEB` and `cpack -G TGZ` in build/release. The Debian package depends on the shared
 # libraries the program links (found by dpkg-shlibdeps), never on the build's development packages.
