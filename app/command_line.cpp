@@ -11,6 +11,7 @@
 #include "app/number_options.h"
 #include "app/run_options.h"
 #include "app/scene_controls.h"
+#include "platform/core/log.h"
 #include "save/save_commands.h"
 
 namespace volley {
@@ -74,7 +75,8 @@ std::string ControlsHelp(const std::string& scenePath) {
 
 int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                    std::ostream& err) {
-    // Every message of the program starts with the same prefix.
+    // Every message of the program starts with the same prefix, the engine log's echo too.
+    EngineLog::SetConsolePrefix("volley: ");
     const auto fail = [&err](const std::string& message, int status) {
         err << "volley: " << message << "\n";
         return status;

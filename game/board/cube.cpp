@@ -22,6 +22,11 @@ int Subtract(int health, int damage) {
 }  // namespace
 
 void Cube::Validate() const {
+    ValidateView();
+    RequireField(_numberText != nullptr, "_numberText");
+}
+
+void Cube::ValidateView() const {
     RequireField(_viewTransform != nullptr, "_viewTransform");
     RequireField(_feedbackPlayer != nullptr, "_feedbackPlayer");
 }

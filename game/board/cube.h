@@ -46,6 +46,9 @@ class Cube : public Item, public IDamageable {
     }
 
   protected:
+    // The view's references, which every kind of block needs (a triangle finds its label at Init).
+    void ValidateView() const;
+
     Text* _numberText = nullptr;
     GameObject* _viewTransform = nullptr;
     Material* _viewMaterial = nullptr;

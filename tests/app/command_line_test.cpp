@@ -264,6 +264,10 @@ TEST_F(CommandLineTest, FaultsOfTheGamesOwnSceneExitWithTheirPlace) {
     const Case cases[] = {
         {replaced("\"_gameProgress\": \"/Game/Progress\"", "\"_gameProgress\": null"),
          "object /Game/Logic, field _gameProgress: is not set"},
+        // references used only later in a game (a game over, a triangle's next turn) are checked at start too
+        {replaced("\"_viewerGame\": \"/HUD\",", ""), "field _viewerGame: is not set"},
+        {replaced("\"_angleText\": [\n            \"Label0\",", "\"_angleText\": [\n"),
+         "field _angleText: needs one label object per orientation"},
         {replaced("\"size\": [\n            0.9", "\"size\": [\n            0"), "needs a size above 0"},
         {replaced("\"size\": [\n            0.9", "\"size\": [\n            1e309"), "1e309"},
     };
