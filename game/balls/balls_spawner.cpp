@@ -8,12 +8,17 @@
 #include "platform/physics/components/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
 
 void BallsSpawner::Validate() const {
     RequireField(_ballTemplate != nullptr, "_ballTemplate");
     RequireField(_trajectoryRenderer != nullptr, "_trajectoryRenderer");
+    if (_poolSize < 0) {
+        throw ComponentFault("_poolSize",
+                             "is " + std::to_string(_poolSize) + "; a pool holds 0 balls or more");
+    }
 }
 
 void BallsSpawner::Awake() {

@@ -197,7 +197,7 @@ TEST_P(BadSceneTest, IsReportedWithPlaceAndNothingOfItRuns) {
 INSTANTIATE_TEST_SUITE_P(Errors, BadSceneTest, testing::ValuesIn(BadScenes()),
                          [](const testing::TestParamInfo<BadScene>& info) { return info.param.name; });
 
-TEST_F(SceneLoaderTest, CollidersThatCannotBeBuiltAreFaultsOfTheDescription) {
+TEST_F(SceneLoaderTest, PhysicsThatCannotBeBuiltIsAFaultOfTheDescription) {
     RegisterPlatformComponents();
     struct Case {
         std::string collider;
@@ -209,6 +209,8 @@ TEST_F(SceneLoaderTest, CollidersThatCannotBeBuiltAreFaultsOfTheDescription) {
         {R"({"type": "SphereCollider", "radius": 0})", "sphere collider needs a radius above 0"},
         {R"({"type": "CylinderCollider", "height": 0})", "cylinder collider needs a radius and a height"},
         {R"({"type": "PrismCollider", "vertices": [[0, 0], [1, 1], [2, 2]]})", "encloses an area"},
+        {R"({"type": "PhysicsSettings", "_ignoreLayerCollisions": [[3, 32]]})",
+         "layers are 0 to 31, not 3 and 32"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.collider);
