@@ -16,6 +16,13 @@ status=$?
 set -e
 [ "$status" -eq 1 ] || fail "save encode to a full disk exited $status"
 [ "$message" = "volley: cannot write the output (disk full, or the pipe closed?)" ] || fail "encode said: $message"
+# Input that never ends is refused once it passes any record's size.
+set +e
+message=$("$volley" save encode </dev/zero 2>&1 >/dev/null)
+status=$?
+set -e
+[ "$status" -eq 1 ] || fail "save encode of /dev/zero exited $status"
+[ "$message" = "volley: the input is larger than 16777216 bytes; not a save record" ] || fail "encode said: $message"
 echo '{"Round": 3}' | "$volley" save encode >"$root/save" || fail "save encode failed"
 set +e
 message=$("$volley" save decode "$root/save" 2>&1 >/dev/full)
