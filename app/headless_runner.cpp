@@ -6,6 +6,7 @@
 
 #include "app/autoplayer.h"
 #include "app/balance/game_trace.h"
+#include "app/control_command.h"
 #include "app/front_end.h"
 #include "app/game_setup.h"
 #include "app/game_view.h"
@@ -33,6 +34,7 @@ constexpr double RoundsRunLimitSeconds = 24.0 * 3600.0;
 bool WriteTextFile(const std::string& path, const std::string& text, const char* what, std::ostream& err) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
+    file.flush();  // a full disk shows only here
     if (!file) {
         err << "volley: cannot write the " << what << " to " << path << "\n";
         return false;
@@ -47,19 +49,24 @@ bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stat
     }
     const std::string text = BuildReport(engine, stats).dump(2) + "\n";
     if (*options.report == "-") {
-        out << text;
+        out << text << std::flush;
+        if (!out) {
+            err << "volley: cannot write the report to standard output\n";
+            return false;
+        }
         return true;
     }
     return WriteTextFile(*options.report, text, "report", err);
 }
 
 // Pointer commands go to the scripted input at their times; world points are projected through the
-// main camera of the scene as it starts. Clicks are carried out by the runner when their time comes.
+// main camera of the scene as it starts. Clicks and sets are carried out by the runner when their time
+// comes.
 void SchedulePointerCommands(const std::vector<InputCommand>& commands, ScriptedInput& input,
                              std::ostream& err) {
     Camera* camera = Camera::main();
     for (const InputCommand& command : commands) {
-        if (command.kind == InputCommand::Kind::Click) {
+        if (command.kind == InputCommand::Kind::Click || command.kind == InputCommand::Kind::Set) {
             continue;
         }
         Vector2 point(static_cast<float>(command.x), static_cast<float>(command.y));
@@ -84,6 +91,7 @@ void SchedulePointerCommands(const std::vector<InputCommand>& commands, Scripted
                 input.Release(when, point);
                 break;
             case InputCommand::Kind::Click:
+            case InputCommand::Kind::Set:
                 break;
         }
     }
@@ -122,6 +130,12 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 }
 
 int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd) {
+    Application::SetDataPath(options.assetsDir);
+    if (!Application::homeFromEnvironment() && (!options.dataDir || !options.configDir)) {
+        err << "volley: HOME is not set; the game keeps its data in "
+            << options.dataDir.value_or(Application::persistentDataPath()) << " and its preferences in "
+            << options.configDir.value_or(Application::configPath()) << "\n";
+    }
     if (options.size && !frontEnd) {
         Screen::SetSize(options.size->first, options.size->second);
     }
@@ -160,7 +174,7 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
     std::size_t nextClick = 0;
     std::vector<const InputCommand*> clicks;
     for (const InputCommand& command : script) {
-        if (command.kind == InputCommand::Kind::Click) {
+        if (command.kind == InputCommand::Kind::Click || command.kind == InputCommand::Kind::Set) {
             clicks.push_back(&command);
         }
     }
@@ -191,12 +205,13 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
         // Clicks fall due like scripted pointer events: in the first frame that begins at or after them.
         while (nextClick < clicks.size() && clicks[nextClick]->time <= Time::realtimeSinceStartup() + 1e-9) {
             const InputCommand& click = *clicks[nextClick++];
-            const UiDriver::Result result = UiDriver::Click(engine->scene(), click.name);
+            const UiDriver::Result result = RunControlCommand(engine->scene(), click);
             if (!result.ok) {
                 // A click that a player could not make: the script does not describe a game that can be
                 // played.
-                err << "volley: " << *options.inputScript << ":" << click.line << ": cannot click "
-                    << click.name << ": " << result.message << "\n";
+                err << "volley: " << *options.inputScript << ":" << click.line << ": cannot "
+                    << (click.kind == InputCommand::Kind::Set ? "set " : "click ") << click.name << ": "
+                    << result.message << "\n";
                 stats.Detach();
                 engine->Quit();
                 return 2;
@@ -226,9 +241,17 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
         trace->Finish(*engine);
         reported = WriteTextFile(*options.trace, trace->ToJson(), "trace", err) && reported;
     }
+    // Without --seconds, the limit is ours and not what was asked for: say so, and fail.
+    const bool gamesDone = options.games && stats.gameOvers >= *options.games;
+    const bool cutShort =
+        options.rounds && !options.seconds && stats.roundsCompleted < *options.rounds && !gamesDone;
+    if (cutShort) {
+        err << "volley: stopped at the limit of " << RoundsRunLimitSeconds << " simulated seconds with "
+            << stats.roundsCompleted << " of " << *options.rounds << " rounds done\n";
+    }
     stats.Detach();
     engine->Quit();
-    return reported ? 0 : 1;
+    return reported && !cutShort ? 0 : 1;
 }
 
 }  // namespace volley

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/char_conv.h"
+#include "platform/services/read_regular_file.h"
 
 namespace volley {
 namespace {
@@ -46,9 +46,19 @@ std::vector<InputCommand> ParseInputScript(const std::string& text, const std::s
             fail("the time must be a number of seconds, 0 or more");
         }
         if (parts.size() < 2) {
-            fail("expected down, move, up or click after the time");
+            fail("expected down, move, up, click or set after the time");
         }
         const std::string& verb = parts[1];
+        if (verb == "set") {
+            if (parts.size() != 4) {
+                fail("expected: TIME set NAME VALUE");
+            }
+            command.kind = InputCommand::Kind::Set;
+            command.name = parts[2];
+            command.value = parts[3];
+            commands.push_back(command);
+            continue;
+        }
         if (verb == "click") {
             if (parts.size() != 3) {
                 fail("expected: TIME click NAME");
@@ -65,7 +75,7 @@ std::vector<InputCommand> ParseInputScript(const std::string& text, const std::s
         } else if (verb == "up") {
             command.kind = InputCommand::Kind::Up;
         } else {
-            fail("unknown event \"" + verb + "\"; expected down, move, up or click");
+            fail("unknown event \"" + verb + "\"; expected down, move, up, click or set");
         }
         if (parts.size() != 5 || (parts[2] != "screen" && parts[2] != "world")) {
             fail("expected: TIME " + verb + " screen X Y, or TIME " + verb + " world X Z");
@@ -80,13 +90,13 @@ std::vector<InputCommand> ParseInputScript(const std::string& text, const std::s
 }
 
 std::vector<InputCommand> LoadInputScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw InputScriptError(path + ": cannot open the input script");
+    // Far longer than any script written by hand or by a tool; a device that never ends is refused.
+    constexpr std::size_t MaxScriptBytes = 16u << 20;
+    const RegularFileRead file = ReadRegularFile(path, MaxScriptBytes);
+    if (!file.bytes) {
+        throw InputScriptError(path + ": cannot read the input script: the path " + file.problem);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseInputScript(text.str(), path);
+    return ParseInputScript(*file.bytes, path);
 }
 
 }  // namespace volley

@@ -1,5 +1,5 @@
 #pragma once
-// What the command line asked for.
+// What the command line asked for, checked: every value here is in range.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,8 +15,10 @@ struct RunOptions {
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> configDir;
-    std::string scene = VOLLEY_DEFAULT_SCENE;
-    // Real seconds to simulate; none: until the rounds are done, or one frame when no rounds are asked.
+    std::string assetsDir;  // the data folder (scenes, assets), found or given with --assets
+    std::string scene;      // the scene description file
+    // Simulated seconds (frames x frame time); none: until the rounds are done, or one frame when no rounds
+    // are asked.
     std::optional<double> seconds;
     double frameTime = 1.0 / 60.0;
     std::optional<std::string> report;  // a file, or "-" for standard output

@@ -7,9 +7,10 @@
 namespace volley {
 
 FileLog::FileLog() : _workDirectory(Application::persistentDataPath() + "/Logs") {
-    if (!std::filesystem::is_directory(_workDirectory)) {
-        std::filesystem::create_directories(_workDirectory);
-    }
+    // The log never reports its own failures: a folder that cannot be made leaves the entries unwritten
+    // (the writer's opens fail quietly) rather than stopping the component, and the game, at start.
+    std::error_code error;
+    std::filesystem::create_directories(_workDirectory, error);
     _fileWriter = std::make_unique<FileWriter>(_workDirectory);
     _subscription = EngineLog::SubscribeThreaded(
         [this](const std::string& condition, const std::string& stacktrace, LogType type) {

@@ -42,9 +42,9 @@ void ReadMaterials(const Json& section) {
                 throw FieldError("material " + it.key() + ": colour channels are numbers");
             }
         }
-        const float alpha = rgba.size() == 4 ? rgba[3].get<float>() : 1.0f;
+        const float alpha = rgba.size() == 4 ? ReadFloat(rgba[3]) : 1.0f;
         MaterialLibrary::Instance().Add(
-            it.key(), Color{rgba[0].get<float>(), rgba[1].get<float>(), rgba[2].get<float>(), alpha});
+            it.key(), Color{ReadFloat(rgba[0]), ReadFloat(rgba[1]), ReadFloat(rgba[2]), alpha});
     }
 }
 

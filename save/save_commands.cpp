@@ -2,13 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
-#include <sstream>
 
 #include "platform/services/crypto/base64.h"
 #include "platform/services/crypto/crypto_error.h"
+#include "platform/services/read_regular_file.h"
 #include "save/save_game.h"
 #include "save/save_game_simple_encoder.h"
 #include "save/text_encoding.h"
@@ -27,22 +26,44 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// Far larger than any record the game writes (a few kilobytes), small enough to refuse a device that
+// never ends (/dev/zero) before it fills the memory.
+constexpr std::size_t MaxSaveBytes = 16u << 20;
+
+// Reads `in` to its end, unless it holds more than `limit` bytes.
+bool ReadAtMost(std::istream& in, std::size_t limit, std::string& text) {
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > limit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Output goes to a file or a pipe through a buffer: a full disk shows only when it is flushed.
+int Flushed(std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (!out) {
+        err << "volley: cannot write the output (disk full, or the pipe closed?)\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int SaveDecodeCommand(const std::string& file, std::ostream& out, std::ostream& err) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        err << "error: cannot open save file '" << file << "'\n";
+    const RegularFileRead read = ReadRegularFile(file, MaxSaveBytes);
+    if (!read.bytes) {
+        err << "volley: cannot read the save file '" << file << "': it " << read.problem << "\n";
         return 1;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) {
-        err << "error: cannot read save file '" << file << "'\n";
-        return 1;
-    }
+    const std::string& bytes = *read.bytes;
     const std::string_view text = TextEncoding::SkipPreamble(bytes);
     if (text.empty()) {
-        err << "error: save file '" << file << "' is empty\n";
+        err << "volley: save file '" << file << "' is empty\n";
         return 1;
     }
     std::string json;
@@ -53,28 +74,30 @@ int SaveDecodeCommand(const std::string& file, std::ostream& out, std::ostream& 
         json = std::string(TextEncoding::SkipPreamble(
             std::string_view(reinterpret_cast<const char*>(decoded.data()), decoded.size())));
     } catch (const crypto::Base64Error& e) {
-        err << "error: save file '" << file << "' is not a valid save file (" << e.what()
+        err << "volley: save file '" << file << "' is not a valid save file (" << e.what()
             << "; truncated or damaged?)\n";
         return 1;
     } catch (const crypto::CryptoError& e) {
-        err << "error: cannot decrypt save file '" << file << "' (" << e.what() << ")\n";
+        err << "volley: cannot decrypt save file '" << file << "' (" << e.what() << ")\n";
         return 1;
     }
     if (!nlohmann::json::accept(json)) {
-        err << "error: save file '" << file << "' decrypts to text that is not JSON (another password?)\n";
+        err << "volley: save file '" << file << "' decrypts to text that is not JSON (another password?)\n";
         return 1;
     }
     out << json << '\n';
-    return 0;
+    return Flushed(out, err);
 }
 
 int SaveEncodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string input = buffer.str();
+    std::string input;
+    if (!ReadAtMost(in, MaxSaveBytes, input)) {
+        err << "volley: the input is larger than " << MaxSaveBytes << " bytes; not a save record\n";
+        return 1;
+    }
     const std::string_view json = Trim(TextEncoding::SkipPreamble(input));
     if (!nlohmann::json::accept(json)) {
-        err << "error: the input is not JSON text\n";
+        err << "volley: the input is not JSON text\n";
         return 1;
     }
     try {
@@ -85,10 +108,10 @@ int SaveEncodeCommand(std::istream& in, std::ostream& out, std::ostream& err) {
         const std::string stored = encoder.Encode(crypto::Base64Encode(inner), SaveGame::EncodePassword());
         out << encoding.Preamble() << stored;
     } catch (const crypto::CryptoError& e) {
-        err << "error: cannot encode (" << e.what() << ")\n";
+        err << "volley: cannot encode (" << e.what() << ")\n";
         return 1;
     }
-    return out ? 0 : 1;
+    return Flushed(out, err);
 }
 
 }  // namespace volley

@@ -7,7 +7,9 @@
 // and surrounding white space are dropped) and writes the complete bytes of a save file: byte-order
 // mark and Base64 text, with fresh salt and IV, no line end. A file that is missing, empty, truncated,
 // not Base64, under another password, or not JSON inside, and input that is not JSON, give one line on
-// `err` and return 1.
+// `err` (prefixed "volley: ") and return 1. Only a regular file of a sane size is decoded: a folder,
+// a FIFO or a device is refused without blocking; and output that cannot be flushed (a full disk) is a
+// failure too.
 #include <iosfwd>
 #include <string>
 

@@ -5,10 +5,13 @@
 
 namespace volley {
 
+void SafeArea::Validate() const {
+    RequireComponent<RectTransform>("RectTransform");
+}
+
 void SafeArea::Awake() {
     _safeArea = Screen::safeArea();
     _rectTransform = GetComponent<RectTransform>();
-    VOLLEY_ASSERT(_rectTransform != nullptr, Describe() + ": the object has no RectTransform");
     if (_safeArea.height == static_cast<float>(Screen::height())) {
         return;
     }

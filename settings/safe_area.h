@@ -12,6 +12,7 @@ namespace volley {
 
 class SafeArea : public Component {
   public:
+    void Validate() const override;
     void Awake() override;
 
     template <class Self>

@@ -7,6 +7,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/render/quality_settings.h"
+#include "platform/scene/scene_fault.h"
 #include "platform/services/haptics/vibration.h"
 #include "platform/services/preferences.h"
 
@@ -27,14 +28,18 @@ float Settings::ToDecibels(float volume) {
     return SilentDecibels + 80.0f * v;
 }
 
-void Settings::Awake() {
-    VOLLEY_ASSERT(_audioMixer != nullptr, Describe() + ": _audioMixer is not set");
-    VOLLEY_ASSERT(_sfxVolume != nullptr, Describe() + ": _sfxVolume is not set");
-    VOLLEY_ASSERT(_adsVolume != nullptr, Describe() + ": _adsVolume is not set");
-    VOLLEY_ASSERT(_vibroEnabled != nullptr, Describe() + ": _vibroEnabled is not set");
-    VOLLEY_ASSERT(_qualityLevel != nullptr, Describe() + ": _qualityLevel is not set");
-    VOLLEY_ASSERT(!_qualityLelels.empty(), Describe() + ": _qualityLelels lists no settings");
+void Settings::Validate() const {
+    RequireField(_audioMixer != nullptr, "_audioMixer");
+    RequireField(_sfxVolume != nullptr, "_sfxVolume");
+    RequireField(_adsVolume != nullptr, "_adsVolume");
+    RequireField(_vibroEnabled != nullptr, "_vibroEnabled");
+    RequireField(_qualityLevel != nullptr, "_qualityLevel");
+    if (_qualityLelels.empty()) {
+        throw ComponentFault("_qualityLelels", "lists no quality settings");
+    }
 }
+
+void Settings::Awake() {}
 
 void Settings::OnEnable() {
     _sfxVolume->onValueChanged.Subscribe(this, &Settings::ChangeSFXVolume);

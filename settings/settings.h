@@ -50,6 +50,7 @@ class Settings : public Component {
 
     bool isAdsVolumeChanged() const { return _isAdsVolumeChanged; }
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void Start() override;

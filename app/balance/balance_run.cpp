@@ -1,4 +1,5 @@
 #include "app/balance/balance_run.h"
+#include "app/data_folder.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -79,7 +80,7 @@ int Compare(const BalanceOptions& options, std::ostream& err) {
             runs.back().label = fs::path(label).filename().string();
         }
     } catch (const std::exception& error) {
-        err << "volley balance: " << error.what() << "\n";
+        err << "volley: balance: " << error.what() << "\n";
         return 2;
     }
     if (runs.size() == 2 && runs[0].label == runs[1].label) {
@@ -90,11 +91,11 @@ int Compare(const BalanceOptions& options, std::ostream& err) {
     fs::create_directories(options.out, failed);
     std::string error;
     if (failed || !WriteBalanceFigures({&runs[0], &runs[1]}, options.out, error)) {
-        err << "volley balance: " << (failed ? "cannot make " + options.out + ": " + failed.message() : error)
+        err << "volley: balance: " << (failed ? "cannot make " + options.out + ": " + failed.message() : error)
             << "\n";
         return 1;
     }
-    err << "volley balance: " << (fs::path(options.out) / "index.html").string() << "\n";
+    err << "volley: balance: " << (fs::path(options.out) / "index.html").string() << "\n";
     return 0;
 }
 
@@ -111,9 +112,15 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
         }
         // A bad scene or override is found once here rather than in every game.
         RegisterAllComponents();
-        LoadSceneWithOverrides(options.scene.value_or(VOLLEY_DEFAULT_SCENE), overrides);
+        const DataFolder data = FindDataFolder(std::nullopt);
+        if (!options.scene && !data.path) {
+            throw std::runtime_error("cannot find the game's data folder (looked in " + data.looked +
+                                     "); name a scene with --scene FILE");
+        }
+        LoadSceneWithOverrides(options.scene.value_or(data.path ? DefaultScenePath(*data.path) : ""),
+                               overrides);
     } catch (const std::exception& error) {
-        err << "volley balance: " << error.what() << "\n";
+        err << "volley: balance: " << error.what() << "\n";
         return 2;
     }
     const fs::path out(options.out);
@@ -122,7 +129,7 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
     fs::remove_all(work, failed);
     fs::create_directories(work, failed);
     if (failed) {
-        err << "volley balance: cannot make " << work.string() << ": " << failed.message() << "\n";
+        err << "volley: balance: cannot make " << work.string() << ": " << failed.message() << "\n";
         return 1;
     }
     const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -198,7 +205,7 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
     }
     progress.End();
     if (!failure.empty()) {
-        err << "volley balance: " << failure << "\n";
+        err << "volley: balance: " << failure << "\n";
         return 1;
     }
 
@@ -207,7 +214,7 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
         BalanceGame entry;
         entry.seed = options.seed + static_cast<std::uint64_t>(game);
         if (!ReadTracedGame(work / std::to_string(game) / "trace.json", entry.game)) {
-            err << "volley balance: game " << game << " left no trace\n";
+            err << "volley: balance: game " << game << " left no trace\n";
             return 1;
         }
         games.push_back(std::move(entry));
@@ -223,12 +230,12 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
     json << data.json.dump(1) << "\n";
     std::string error;
     if (!json || !WriteBalanceFigures({&data}, out, error)) {
-        err << "volley balance: " << (json ? error : "cannot write " + (out / "balance.json").string())
+        err << "volley: balance: " << (json ? error : "cannot write " + (out / "balance.json").string())
             << "\n";
         return 1;
     }
     fs::remove_all(work, failed);
-    err << "volley balance: " << (out / "index.html").string() << "\n";
+    err << "volley: balance: " << (out / "index.html").string() << "\n";
     return 0;
 }
 

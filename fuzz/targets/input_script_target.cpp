@@ -1,6 +1,7 @@
 // The input script of headless runs.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -40,6 +41,8 @@ int FuzzInputScript(const std::uint8_t* data, std::size_t size) {
     WriteFileBytes(file, text);
     RunOptions options;
     options.headless = true;
+    options.scene = VOLLEY_DEFAULT_SCENE;
+    options.assetsDir = std::filesystem::path(VOLLEY_DEFAULT_SCENE).parent_path().parent_path().string();
     options.seed = 1;
     options.dataDir = sandbox.data().string();
     options.configDir = sandbox.config().string();

@@ -11,9 +11,12 @@
 
 namespace volley {
 
+void Ball::Validate() const {
+    RequireComponent<RaycastMover>("RaycastMover");
+}
+
 void Ball::Awake() {
     _mover = GetComponent<RaycastMover>();
-    VOLLEY_ASSERT(_mover != nullptr, Describe() + " needs a RaycastMover on its object");
 }
 
 void Ball::OnEnable() {

@@ -28,6 +28,7 @@ class Ball : public Component {
     int power() const { return _power; }
     RaycastMover* mover() const { return _mover; }
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -8,14 +8,22 @@
 #include "platform/physics/components/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
+
+void BallsSpawner::Validate() const {
+    RequireField(_ballTemplate != nullptr, "_ballTemplate");
+    RequireField(_trajectoryRenderer != nullptr, "_trajectoryRenderer");
+    if (_poolSize < 0) {
+        throw ComponentFault("_poolSize",
+                             "is " + std::to_string(_poolSize) + "; a pool holds 0 balls or more");
+    }
+}
 
 void BallsSpawner::Awake() {
     // A camera later in the scene description is not enabled yet; MainCamera() looks again on first use.
     _camera = Camera::main();
-    VOLLEY_ASSERT(_ballTemplate != nullptr, Describe() + " has no _ballTemplate");
-    VOLLEY_ASSERT(_trajectoryRenderer != nullptr, Describe() + " has no _trajectoryRenderer");
     _pool = std::make_unique<PoolMono<Ball>>(_ballTemplate, _poolSize, gameObject());
 }
 

@@ -74,6 +74,7 @@ class BallsSpawner : public Component {
     float deltaTimeSpawn() const { return _deltaTimeSpawn; }
     PoolMono<Ball>* pool() const { return _pool.get(); }
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -7,10 +7,13 @@
 
 namespace volley {
 
+void TrajectoryRenderer::Validate() const {
+    RequireComponent<LineRenderer>("LineRenderer");
+    RequireField(_ballTarget != nullptr, "_ballTarget");
+}
+
 void TrajectoryRenderer::Awake() {
     _lineRenderer = GetComponent<LineRenderer>();
-    VOLLEY_ASSERT(_lineRenderer != nullptr, Describe() + " needs a LineRenderer on its object");
-    VOLLEY_ASSERT(_ballTarget != nullptr, Describe() + " has no _ballTarget");
 }
 
 Vector3 TrajectoryRenderer::GetNextPoint(Vector3 startPoint, Vector3 direction) {

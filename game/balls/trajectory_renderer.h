@@ -37,6 +37,7 @@ class TrajectoryRenderer : public Component {
     GameObject* ballTarget() const { return _ballTarget; }
     LineRenderer* lineRenderer() const { return _lineRenderer; }
 
+    void Validate() const override;
     void Awake() override;
 
     template <class Self>

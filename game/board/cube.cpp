@@ -21,9 +21,17 @@ int Subtract(int health, int damage) {
 
 }  // namespace
 
+void Cube::Validate() const {
+    ValidateView();
+    RequireField(_numberText != nullptr, "_numberText");
+}
+
+void Cube::ValidateView() const {
+    RequireField(_viewTransform != nullptr, "_viewTransform");
+    RequireField(_feedbackPlayer != nullptr, "_feedbackPlayer");
+}
+
 void Cube::Awake() {
-    VOLLEY_ASSERT(_viewTransform != nullptr, Describe() + ": _viewTransform is not set");
-    VOLLEY_ASSERT(_feedbackPlayer != nullptr, Describe() + ": _feedbackPlayer is not set");
     _scaler = Scaler(_viewTransform);
 }
 

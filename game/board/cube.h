@@ -31,6 +31,7 @@ class Cube : public Item, public IDamageable {
     // Sets the health and shows it on the label.
     virtual void Init(int health);
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -45,6 +46,9 @@ class Cube : public Item, public IDamageable {
     }
 
   protected:
+    // The view's references, which every kind of block needs (a triangle finds its label at Init).
+    void ValidateView() const;
+
     Text* _numberText = nullptr;
     GameObject* _viewTransform = nullptr;
     Material* _viewMaterial = nullptr;

@@ -24,12 +24,15 @@ bool IsMultiple(int round, int period) {
 
 }  // namespace
 
+void ItemsGenerator::Validate() const {
+    RequireField(_cubeTemplate != nullptr, "_cubeTemplate");
+    RequireField(_triangleTemplate != nullptr, "_triangleTemplate");
+    RequireField(_cylinderTemplate != nullptr, "_cylinderTemplate");
+    RequireField(_pickupableBallTemplate != nullptr, "_pickupableBallTemplate");
+    RequireField(_bombTemplate != nullptr, "_bombTemplate");
+}
+
 void ItemsGenerator::Awake() {
-    VOLLEY_ASSERT(_cubeTemplate != nullptr, Describe() + ": _cubeTemplate is not set");
-    VOLLEY_ASSERT(_triangleTemplate != nullptr, Describe() + ": _triangleTemplate is not set");
-    VOLLEY_ASSERT(_cylinderTemplate != nullptr, Describe() + ": _cylinderTemplate is not set");
-    VOLLEY_ASSERT(_pickupableBallTemplate != nullptr, Describe() + ": _pickupableBallTemplate is not set");
-    VOLLEY_ASSERT(_bombTemplate != nullptr, Describe() + ": _bombTemplate is not set");
     CheckSettings();
 
     GameObject* container = gameObject();

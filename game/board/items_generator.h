@@ -36,6 +36,7 @@ class ItemsGenerator : public Component {
     // Puts one saved item back where it stood; blocks get the saved health. Unknown kinds are skipped.
     void SpawnFromData(const ItemData& data);
 
+    void Validate() const override;
     void Awake() override;
 
     template <class Self>

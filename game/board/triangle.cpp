@@ -3,9 +3,23 @@
 #include "platform/core/assert.h"
 #include "platform/core/random.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_fault.h"
 #include "platform/ui/text.h"
 
 namespace volley {
+
+void Triangle::Validate() const {
+    ValidateView();
+    RequireField(_rotateView != nullptr, "_rotateView");
+    if (_angleText.size() < _angles.size()) {
+        throw ComponentFault("_angleText", "needs one label object per orientation, 4");
+    }
+    for (const GameObject* label : _angleText) {
+        if (label == nullptr || label->GetComponent<Text>() == nullptr) {
+            throw ComponentFault("_angleText", "every entry must be an object with a Text");
+        }
+    }
+}
 
 void Triangle::Init(int health) {
     VOLLEY_ASSERT(_angleText.size() >= 4, Describe() + ": _angleText needs 4 label objects");

@@ -13,6 +13,7 @@ class Triangle : public Cube {
   public:
     // Picks a new orientation, shows the health on that orientation's label and turns the body.
     void Init(int health) override;
+    void Validate() const override;
     void OnDisable() override;
 
     template <class Self>

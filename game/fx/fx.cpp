@@ -10,16 +10,19 @@
 
 namespace volley {
 
+void FX::Validate() const {
+    RequireComponent<AudioSource>("AudioSource");
+    RequireField(_collisionClip != nullptr, "_collisionClip");
+    RequireField(_destroyClip != nullptr, "_destroyClip");
+    RequireField(_pickUpClip != nullptr, "_pickUpClip");
+    RequireField(_bombExplosionClip != nullptr, "_bombExplosionClip");
+    RequireField(_destroyVFX != nullptr, "_destroyVFX");
+    RequireField(_bombExplosionVFX != nullptr, "_bombExplosionVFX");
+    RequireField(_feedbackPlayer != nullptr, "_feedbackPlayer");
+}
+
 void FX::Awake() {
     _audioSource = GetComponent<AudioSource>();
-    VOLLEY_ASSERT(_audioSource != nullptr, Describe() + ": the object has no AudioSource");
-    VOLLEY_ASSERT(_collisionClip != nullptr, Describe() + ": _collisionClip is not set");
-    VOLLEY_ASSERT(_destroyClip != nullptr, Describe() + ": _destroyClip is not set");
-    VOLLEY_ASSERT(_pickUpClip != nullptr, Describe() + ": _pickUpClip is not set");
-    VOLLEY_ASSERT(_bombExplosionClip != nullptr, Describe() + ": _bombExplosionClip is not set");
-    VOLLEY_ASSERT(_destroyVFX != nullptr, Describe() + ": _destroyVFX is not set");
-    VOLLEY_ASSERT(_bombExplosionVFX != nullptr, Describe() + ": _bombExplosionVFX is not set");
-    VOLLEY_ASSERT(_feedbackPlayer != nullptr, Describe() + ": _feedbackPlayer is not set");
     Vibration::Init();
     _poolVFX = std::make_unique<PoolBase<VFXPlayer>>(_destroyVFX, PoolSize, gameObject());
     _poolBombExplosionVFX = std::make_unique<PoolBase<VFXPlayer>>(_bombExplosionVFX, PoolSize, gameObject());

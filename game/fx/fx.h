@@ -40,6 +40,7 @@ class FX : public Component {
     PoolBase<VFXPlayer>* destroyVFXPool() const { return _poolVFX.get(); }
     PoolBase<VFXPlayer>* bombExplosionVFXPool() const { return _poolBombExplosionVFX.get(); }
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -6,9 +6,12 @@
 
 namespace volley {
 
+void FXPlayer::Validate() const {
+    RequireField(_vfx != nullptr, "_vfx");
+    RequireField(_view != nullptr, "_view");
+}
+
 void FXPlayer::Awake() {
-    VOLLEY_ASSERT(_vfx != nullptr, Describe() + ": _vfx is not set");
-    VOLLEY_ASSERT(_view != nullptr, Describe() + ": _view is not set");
     _collider = GetComponent<Collider>();
     _audioSource = GetComponent<AudioSource>();
 }

@@ -20,6 +20,7 @@ class FXPlayer : public Component {
 
     bool vfxPlayed() const { return _vfxPlayed; }
 
+    void Validate() const override;
     void Awake() override;
     void Update() override;
 

@@ -5,8 +5,11 @@
 
 namespace volley {
 
+void VFXPlayer::Validate() const {
+    RequireField(_vfx != nullptr, "_vfx");
+}
+
 void VFXPlayer::Awake() {
-    VOLLEY_ASSERT(_vfx != nullptr, Describe() + ": _vfx is not set");
     _renderer = _vfx->gameObject()->GetComponent<Renderer>();
 }
 

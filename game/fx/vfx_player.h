@@ -21,6 +21,7 @@ class VFXPlayer : public Component {
     ParticleSystem* vfx() const { return _vfx; }
     Renderer* renderer() const { return _renderer; }
 
+    void Validate() const override;
     void Awake() override;
     void Update() override;
 

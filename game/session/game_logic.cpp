@@ -12,10 +12,13 @@
 
 namespace volley {
 
+void GameLogic::Validate() const {
+    RequireField(_gameProgress != nullptr, "_gameProgress");
+    RequireField(_ballsSpawner != nullptr, "_ballsSpawner");
+    RequireField(_generator != nullptr, "_generator");
+}
+
 void GameLogic::Awake() {
-    VOLLEY_ASSERT(_gameProgress != nullptr, Describe() + ": _gameProgress is not set");
-    VOLLEY_ASSERT(_ballsSpawner != nullptr, Describe() + ": _ballsSpawner is not set");
-    VOLLEY_ASSERT(_generator != nullptr, Describe() + ": _generator is not set");
     _ballsSpawner->Init(_gameProgress);
     _gameProgress->Init(_generator);
 }

@@ -25,6 +25,7 @@ class GameLogic : public Component, public GameLogicEvents {
 
     void OnStartNewGame();
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -12,6 +12,10 @@ class UIViewerGameOver;
 
 class UIManager : public Component {
   public:
+    void Validate() const override {
+        RequireField(_viewerGame != nullptr, "_viewerGame");
+        RequireField(_viewerGameOver != nullptr, "_viewerGameOver");
+    }
     void OnEnable() override;
     void OnDisable() override;
 

@@ -13,6 +13,7 @@ class UIViewer : public Component {
     void ShowView() { TheCanvas().SetEnabled(true); }
     void HideView() { TheCanvas().SetEnabled(false); }
     bool IsActive() const { return TheCanvas().enabled(); }
+    void Validate() const override { RequireField(_canvas != nullptr, "_canvas"); }
 
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {

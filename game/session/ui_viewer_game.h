@@ -23,6 +23,13 @@ class UIViewerGame : public UIViewer {
     // The button's click handler (subscribed in code while enabled; do not bind it in the scene too).
     void OnButtonClickBackToFinish();
 
+    void Validate() const override {
+        UIViewer::Validate();
+        RequireField(_roundText != nullptr, "_roundText");
+        RequireField(_bestRoundText != nullptr, "_bestRoundText");
+        RequireField(_ballCountText != nullptr, "_ballCountText");
+        RequireField(_backToFinishButton != nullptr, "_backToFinishButton");
+    }
     void OnEnable() override;
     void OnDisable() override;
 

@@ -44,7 +44,7 @@ void ReadAudioClipSection(const Json& section) {
             }
         }
         const Json* length = clip.contains("length") ? &clip["length"] : nullptr;
-        if (length == nullptr || !length->is_number() || !std::isfinite(length->get<double>()) ||
+        if (length == nullptr || !length->is_number() || !std::isfinite(length->get<float>()) ||
             length->get<double>() < 0.0) {
             throw FieldError("clip " + it.key() + ": \"length\" must be a number of seconds, at least 0");
         }

@@ -106,7 +106,7 @@ void ReadAudioMixerSection(const Json& section) {
             throw FieldError("mixer " + it.key() + ": expected {\"Parameter\": decibels, ...}");
         }
         for (auto parameter = it.value().begin(); parameter != it.value().end(); ++parameter) {
-            if (!parameter.value().is_number() || !std::isfinite(parameter.value().get<double>())) {
+            if (!parameter.value().is_number() || !std::isfinite(parameter.value().get<float>())) {
                 throw FieldError("mixer " + it.key() + ": parameter \"" + parameter.key() +
                                  "\" must be a number of decibels");
             }

@@ -49,7 +49,16 @@ int Importance(LogType type) {
     return 2;
 }
 
+std::atomic<const char*>& ConsolePrefix() {
+    static std::atomic<const char*> prefix{""};
+    return prefix;
+}
+
 }  // namespace
+
+void EngineLog::SetConsolePrefix(const char* prefix) {
+    ConsolePrefix().store(prefix != nullptr ? prefix : "");
+}
 
 const char* LogTypeName(LogType type) {
     switch (type) {
@@ -75,7 +84,7 @@ void LogMessage(LogType type, std::string_view message, std::string_view stackTr
     const std::string stack(stackTrace);
     if (dispatcher.consoleOn.load() &&
         Importance(type) <= Importance(static_cast<LogType>(dispatcher.consoleLevel.load()))) {
-        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), condition.c_str());
+        std::fprintf(stderr, "%s[%s] %s\n", ConsolePrefix().load(), LogTypeName(type), condition.c_str());
     }
     std::shared_lock lock(dispatcher.mutex);
     for (const Subscriber& subscriber : dispatcher.subscribers) {

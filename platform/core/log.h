@@ -44,6 +44,9 @@ void UnsubscribeThreaded(SubscriptionId id);
 // Messages of this importance or more are echoed to standard error (Error is the most important).
 // Default: Warning. Pass nothing to silence the console.
 void SetConsoleLevel(LogType lowestImportance);
+// Text put before every console line (the program's name, so that all its messages look alike). The
+// text must live as long as the program: a string literal.
+void SetConsolePrefix(const char* prefix);
 void SilenceConsole();
 
 }  // namespace EngineLog

@@ -3,6 +3,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
 
@@ -40,6 +41,16 @@ void Component::StopAllCoroutines() {
     if (Scene* owner = scene()) {
         owner->routines().StopAll(this);
     }
+}
+
+void Component::RequireField(bool present, const char* field) {
+    if (!present) {
+        throw ComponentFault(field, "is not set");
+    }
+}
+
+void Component::FailMissingComponent(const char* typeName) const {
+    throw ComponentFault("", std::string("the object needs a ") + typeName + " component");
 }
 
 std::string Component::Describe() const {

@@ -12,6 +12,7 @@
 // - Update, FixedUpdate, LateUpdate: per frame, per physics step, after the frame's routines.
 // - OnCollisionEnter / OnTriggerEnter: after a physics step, for pairs that began to touch.
 // - OnApplicationPause / OnApplicationQuit; OnDestroy when the scene is unloaded.
+// - Validate: before any of the above, on a scene that is about to begin (see below).
 // Within one moment components are called in scene order (the order in which they were enabled).
 #include <cstdint>
 #include <optional>
@@ -72,7 +73,23 @@ class Component {
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
+    // Checks the designer-set state before any component of the scene runs, once every field of the
+    // description is read (templates included): a reference that must be set, a component that the object
+    // must carry. Throws ComponentFault; the loader reports it with the place and the game does not start.
+    virtual void Validate() const {}
+
   protected:
+    // Throws ComponentFault "is not set" for `field` when `present` is false.
+    static void RequireField(bool present, const char* field);
+    // Throws ComponentFault when the object does not carry a `T` (named `typeName` in the message).
+    template <class T>
+    void RequireComponent(const char* typeName) const {
+        if (GetComponent<T>() == nullptr) {
+            FailMissingComponent(typeName);
+        }
+    }
+    [[noreturn]] void FailMissingComponent(const char* typeName) const;
+
     Component() = default;
     // Clones copy the designer-set state of a component, never its place in a scene or its lifecycle.
     Component(const Component& other)

@@ -2,6 +2,8 @@
 
 #include <cxxabi.h>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "platform/scene/game_object.h"
 
@@ -68,34 +70,55 @@ GameObject* OwnerOf(Component* component) {
     return component ? component->gameObject() : nullptr;
 }
 
+float ReadFloat(const Json& json) {
+    if (!json.is_number()) {
+        throw FieldError("expected a number, found " + JsonExcerpt(json));
+    }
+    const double value = json.get<double>();
+    if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        throw FieldError("number out of range: " + JsonExcerpt(json));
+    }
+    return static_cast<float>(value);
+}
+
+std::string JsonExcerpt(const Json& json) {
+    constexpr std::size_t Longest = 80;
+    std::string text = json.dump();
+    if (text.size() > Longest) {
+        text.resize(Longest);
+        text += "...";
+    }
+    return text;
+}
+
 Vector3 ReadVector3(const Json& json) {
     if (json.is_array() && json.size() == 3 && json[0].is_number() && json[1].is_number() &&
         json[2].is_number()) {
-        return Vector3(json[0].get<float>(), json[1].get<float>(), json[2].get<float>());
+        return Vector3(ReadFloat(json[0]), ReadFloat(json[1]), ReadFloat(json[2]));
     }
     if (json.is_object() && json.size() == 3 && json.contains("x") && json.contains("y") &&
         json.contains("z") && json["x"].is_number() && json["y"].is_number() && json["z"].is_number()) {
-        return Vector3(json["x"].get<float>(), json["y"].get<float>(), json["z"].get<float>());
+        return Vector3(ReadFloat(json["x"]), ReadFloat(json["y"]), ReadFloat(json["z"]));
     }
-    throw FieldError("expected a vector [x, y, z], found " + json.dump());
+    throw FieldError("expected a vector [x, y, z], found " + JsonExcerpt(json));
 }
 
 Vector2 ReadVector2(const Json& json) {
     if (json.is_array() && json.size() == 2 && json[0].is_number() && json[1].is_number()) {
-        return Vector2(json[0].get<float>(), json[1].get<float>());
+        return Vector2(ReadFloat(json[0]), ReadFloat(json[1]));
     }
     if (json.is_object() && json.size() == 2 && json.contains("x") && json.contains("y") &&
         json["x"].is_number() && json["y"].is_number()) {
-        return Vector2(json["x"].get<float>(), json["y"].get<float>());
+        return Vector2(ReadFloat(json["x"]), ReadFloat(json["y"]));
     }
-    throw FieldError("expected a vector [x, y], found " + json.dump());
+    throw FieldError("expected a vector [x, y], found " + JsonExcerpt(json));
 }
 
 void FieldCodec<LayerMask>::Read(LayerMask& value, const Json& json, ReferenceResolver&) {
     if (json.is_number_unsigned() || (json.is_number_integer() && json.get<long long>() >= 0)) {
         const long long bits = json.get<long long>();
         if (bits > 0xFFFFFFFFll) {
-            throw FieldError("layer mask out of range: " + json.dump());
+            throw FieldError("layer mask out of range: " + JsonExcerpt(json));
         }
         value = LayerMask(static_cast<std::uint32_t>(bits));
         return;
@@ -104,14 +127,14 @@ void FieldCodec<LayerMask>::Read(LayerMask& value, const Json& json, ReferenceRe
         std::uint32_t bits = 0;
         for (const Json& layer : json) {
             if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31) {
-                throw FieldError("expected layer numbers 0-31, found " + json.dump());
+                throw FieldError("expected layer numbers 0-31, found " + JsonExcerpt(json));
             }
             bits |= 1u << layer.get<int>();
         }
         value = LayerMask(bits);
         return;
     }
-    throw FieldError("expected a layer mask (bits or a list of layers), found " + json.dump());
+    throw FieldError("expected a layer mask (bits or a list of layers), found " + JsonExcerpt(json));
 }
 
 GameObject* ReadObjectReference(const Json& json, ReferenceResolver& resolver) {
@@ -119,7 +142,7 @@ GameObject* ReadObjectReference(const Json& json, ReferenceResolver& resolver) {
         return nullptr;
     }
     if (!json.is_string()) {
-        throw FieldError("expected a reference (an object path), found " + json.dump());
+        throw FieldError("expected a reference (an object path), found " + JsonExcerpt(json));
     }
     const std::string path = json.get<std::string>();
     GameObject* object = resolver.ResolveObject(path);
@@ -186,7 +209,7 @@ void ReadBinding(MethodBinding& value, const Json& json, ReferenceResolver& reso
     if (!json.is_object() || !json.contains("target") || !json.contains("component") ||
         !json.contains("method") || !json["component"].is_string() || !json["method"].is_string()) {
         throw FieldError(R"(expected a binding {"target": path, "component": type, "method": name}, found )" +
-                         json.dump());
+                         JsonExcerpt(json));
     }
     GameObject* object = ReadObjectReference(json["target"], resolver);
     if (object == nullptr) {
@@ -221,7 +244,7 @@ void ReadBinding(MethodBinding& value, const Json& json, ReferenceResolver& reso
         if (fixed.is_boolean() && method->invokeBool) {
             argument = fixed.get<bool>();
         } else if (fixed.is_number() && method->invokeFloat) {
-            argument = fixed.get<float>();
+            argument = ReadFloat(fixed);
         } else {
             throw FieldError("the method \"" + methodName + "\" of " + typeName + " takes no argument like " +
                              fixed.dump());

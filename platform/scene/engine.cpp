@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/assert.h"
+#include "platform/core/log.h"
 #include "platform/scene/time.h"
 #include "platform/services/preferences.h"
 
@@ -34,9 +35,14 @@ Engine* Engine::Current() {
     return CurrentEngine();
 }
 
-void Engine::BuildScene() {
+std::unique_ptr<Scene> Engine::ReadScene() {
     std::unique_ptr<Scene> scene = _builder();
     VOLLEY_ASSERT(scene != nullptr, "the scene builder returned no scene");
+    scene->Validate();
+    return scene;
+}
+
+void Engine::BeginScene(std::unique_ptr<Scene> scene) {
     for (const SceneHook& hook : _sceneHooks) {
         hook(*scene);
     }
@@ -46,7 +52,7 @@ void Engine::BuildScene() {
 
 void Engine::Start() {
     if (!_scene) {
-        BuildScene();
+        BeginScene(ReadScene());
     }
 }
 
@@ -100,12 +106,21 @@ void Engine::RequestReload() {
 
 void Engine::Reload() {
     _reloadRequested = false;
+    // The description is read and checked before the running scene is torn down: a file damaged while
+    // the game runs leaves the current scene playing, with the fault in the log.
+    std::unique_ptr<Scene> next;
+    try {
+        next = ReadScene();
+    } catch (const std::exception& error) {
+        Debug::LogError(std::string("The scene was not reloaded; the current one goes on: ") + error.what());
+        return;
+    }
     ++_reloads;
     if (_scene) {
         _scene->Unload();
         _scene.reset();
     }
-    BuildScene();
+    BeginScene(std::move(next));
 }
 
 void Engine::SetPaused(bool paused) {

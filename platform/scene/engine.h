@@ -29,7 +29,8 @@ class Engine {
 
     void AddSceneHook(SceneHook hook) { _sceneHooks.push_back(std::move(hook)); }
 
-    // Loads the scene and creates and enables its components. Throws what the builder throws.
+    // Loads the scene and creates and enables its components. Throws what the builder throws, and
+    // SceneLoadError for a fault that a component's Validate finds.
     void Start();
     // One frame of `realSeconds` real time.
     void Step(double realSeconds);
@@ -37,7 +38,8 @@ class Engine {
     void Run(double realSeconds, double frameTime);
 
     // The reload happens at the end of the current frame; asked for between frames, at the beginning of the
-    // next one. Either way the caller (a clicked button) is never destroyed while it runs.
+    // next one. Either way the caller (a clicked button) is never destroyed while it runs. A description
+    // that cannot be read or validated then keeps the current scene running and logs the error.
     void RequestReload();
     // Sends pause or resume to every component; a pause also writes the preferences.
     void SetPaused(bool paused);
@@ -58,7 +60,10 @@ class Engine {
 
   private:
     void Reload();
-    void BuildScene();
+    // Builds and validates a scene from the description; throws what the builder throws.
+    std::unique_ptr<Scene> ReadScene();
+    // Attaches the services and creates and enables the components of `scene`, which becomes current.
+    void BeginScene(std::unique_ptr<Scene> scene);
 
     SceneBuilder _builder;
     std::vector<SceneHook> _sceneHooks;

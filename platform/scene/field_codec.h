@@ -49,6 +49,11 @@ struct CloneMap {
 std::string ObjectPathOf(const GameObject* object);
 GameObject* OwnerOf(Component* component);
 
+// A number that a float holds (1e39 or 1e300 would become infinity); throws FieldError otherwise.
+float ReadFloat(const Json& json);
+// The value's JSON text for a message, cut short when it is long.
+std::string JsonExcerpt(const Json& json);
+
 template <class V, class Enable = void>
 struct FieldCodec;
 
@@ -56,13 +61,13 @@ template <>
 struct FieldCodec<int> {
     static void Read(int& value, const Json& json, ReferenceResolver&) {
         if (!json.is_number_integer()) {
-            throw FieldError("expected an integer, found " + json.dump());
+            throw FieldError("expected an integer, found " + JsonExcerpt(json));
         }
         // get<int>() would wrap a larger number silently.
         if (json.is_number_unsigned()
                 ? json.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)
                 : json.get<std::int64_t>() < INT_MIN || json.get<std::int64_t>() > INT_MAX) {
-            throw FieldError("integer out of range: " + json.dump());
+            throw FieldError("integer out of range: " + JsonExcerpt(json));
         }
         value = json.get<int>();
     }
@@ -71,12 +76,7 @@ struct FieldCodec<int> {
 
 template <>
 struct FieldCodec<float> {
-    static void Read(float& value, const Json& json, ReferenceResolver&) {
-        if (!json.is_number()) {
-            throw FieldError("expected a number, found " + json.dump());
-        }
-        value = json.get<float>();
-    }
+    static void Read(float& value, const Json& json, ReferenceResolver&) { value = ReadFloat(json); }
     static Json Write(const float& value) { return value; }
 };
 
@@ -84,7 +84,7 @@ template <>
 struct FieldCodec<bool> {
     static void Read(bool& value, const Json& json, ReferenceResolver&) {
         if (!json.is_boolean()) {
-            throw FieldError("expected true or false, found " + json.dump());
+            throw FieldError("expected true or false, found " + JsonExcerpt(json));
         }
         value = json.get<bool>();
     }
@@ -95,7 +95,7 @@ template <>
 struct FieldCodec<std::string> {
     static void Read(std::string& value, const Json& json, ReferenceResolver&) {
         if (!json.is_string()) {
-            throw FieldError("expected a string, found " + json.dump());
+            throw FieldError("expected a string, found " + JsonExcerpt(json));
         }
         value = json.get<std::string>();
     }
@@ -128,11 +128,13 @@ struct FieldCodec<LayerMask> {
 // Enumerations are written as their integer value.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static void Read(E& value, const Json& json, ReferenceResolver&) {
+    static void Read(E& value, const Json& json, ReferenceResolver& resolver) {
         if (!json.is_number_integer()) {
-            throw FieldError("expected an integer enumeration value, found " + json.dump());
+            throw FieldError("expected an integer enumeration value, found " + JsonExcerpt(json));
         }
-        value = static_cast<E>(json.get<int>());
+        int number = 0;
+        FieldCodec<int>::Read(number, json, resolver);
+        value = static_cast<E>(number);
     }
     static Json Write(const E& value) { return static_cast<int>(value); }
 };
@@ -182,7 +184,7 @@ template <class V>
 struct FieldCodec<std::vector<V>> {
     static void Read(std::vector<V>& value, const Json& json, ReferenceResolver& resolver) {
         if (!json.is_array()) {
-            throw FieldError("expected a list, found " + json.dump());
+            throw FieldError("expected a list, found " + JsonExcerpt(json));
         }
         std::vector<V> items(json.size());
         for (std::size_t i = 0; i < json.size(); ++i) {
@@ -212,7 +214,8 @@ template <class V, std::size_t N>
 struct FieldCodec<std::array<V, N>> {
     static void Read(std::array<V, N>& value, const Json& json, ReferenceResolver& resolver) {
         if (!json.is_array() || json.size() != N) {
-            throw FieldError("expected a list of " + std::to_string(N) + " items, found " + json.dump());
+            throw FieldError("expected a list of " + std::to_string(N) + " items, found " +
+                             JsonExcerpt(json));
         }
         for (std::size_t i = 0; i < N; ++i) {
             FieldCodec<V>::Read(value[i], json[i], resolver);

@@ -169,10 +169,34 @@ GameObject* Scene::FindTemplate(std::string_view name) const {
     return it == _templates.end() ? nullptr : it->second;
 }
 
+void Scene::Validate(const FaultReporter& onFault) {
+    if (_validated) {
+        return;
+    }
+    for (const auto* list : {&_templateObjects, &_objects}) {
+        for (const auto& object : *list) {
+            for (const auto& component : object->_components) {
+                try {
+                    component->Validate();
+                } catch (const ComponentFault& fault) {
+                    if (onFault) {
+                        onFault(*component, fault);
+                    }
+                    throw SceneLoadError(component->Describe() +
+                                         (fault.field.empty() ? "" : ", field " + fault.field) + ": " +
+                                         fault.what());
+                }
+            }
+        }
+    }
+    _validated = true;
+}
+
 void Scene::Begin() {
     if (_begun) {
         return;
     }
+    Validate();
     _begun = true;
     std::vector<GameObject*> changed;
     for (GameObject* root : _roots) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "platform/scene/game_object.h"
 #include "platform/scene/routine_scheduler.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
 
@@ -76,7 +78,15 @@ class Scene {
     template <class T>
     std::vector<T*> FindComponents() const;
 
-    // Runs creation and enabling of everything loaded so far (the loader calls it once).
+    // Runs every component's Validate once (objects and templates), before anything of the scene runs.
+    // A fault goes to `onFault`, which throws with the place it knows; without one, SceneLoadError names
+    // the component. The engine validates a new scene before it replaces the running one.
+    using FaultReporter = std::function<void(const Component&, const ComponentFault&)>;
+    void Validate(const FaultReporter& onFault = nullptr);
+    bool validated() const { return _validated; }
+
+    // Runs creation and enabling of everything loaded so far (the loader calls it once); validates first
+    // when that was not done yet.
     void Begin();
     bool begun() const { return _begun; }
 
@@ -169,6 +179,7 @@ class Scene {
     std::vector<SceneService*> _serviceOrder;
     std::uint64_t _serial;
     bool _begun = false;
+    bool _validated = false;
     bool _unloading = false;
 };
 

@@ -2,14 +2,19 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "platform/scene/component_registry.h"
+#include "platform/services/read_regular_file.h"
 
 namespace volley {
 namespace {
+
+// The description nests a handful of levels (objects in children lists, fields, vectors); a text nested
+// deeper is refused while it is parsed, before anything recurses over it (building, messages).
+constexpr int MaxNesting = 64;
+// Far more than any scene needs; a larger file is a mistake (or a device that never ends).
+constexpr std::size_t MaxSceneBytes = 16u << 20;
 
 std::unordered_map<std::string, AssetSectionReader>& AssetSections() {
     static std::unordered_map<std::string, AssetSectionReader> sections;
@@ -55,6 +60,11 @@ class Loader : public ReferenceResolver {
         for (const Pending& pending : _pending) {
             ReadFields(pending);
         }
+        _scene->Validate([this](const Component& component, const ComponentFault& fault) {
+            const Pending* pending = PendingOf(component);
+            Fail(pending ? pending->location : "", ObjectPathOf(component.gameObject()), fault.field,
+                 fault.what());
+        });
         return std::move(_scene);
     }
 
@@ -66,6 +76,15 @@ class Loader : public ReferenceResolver {
     }
 
   private:
+    const Pending* PendingOf(const Component& component) const {
+        for (const Pending& pending : _pending) {
+            if (pending.component == &component) {
+                return &pending;
+            }
+        }
+        return nullptr;
+    }
+
     [[noreturn]] void Fail(const std::string& location, const std::string& objectPath,
                            const std::string& field, const std::string& message) const {
         std::string text = _source + ": at " + (location.empty() ? "/" : location);
@@ -229,6 +248,45 @@ std::string LineAndColumn(const std::string& text, std::size_t byte) {
     return fmt::format("line {}, column {}", line, column);
 }
 
+// Builds the JSON value like nlohmann's own parser, but stops at MaxNesting levels and keeps the place
+// of a syntax error or of a number out of range (which the library would throw without its place).
+class DepthLimitedParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+  public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    explicit DepthLimitedParser(Json& root) : Base(root, false) {}
+
+    bool start_object(std::size_t count) { return Enter() && Base::start_object(count); }
+    bool end_object() {
+        --_depth;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t count) { return Enter() && Base::start_array(count); }
+    bool end_array() {
+        --_depth;
+        return Base::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& exception) {
+        errorByte = position;
+        error = exception.what();
+        return false;
+    }
+
+    bool tooDeep = false;
+    std::size_t errorByte = 0;
+    std::string error;
+
+  private:
+    bool Enter() {
+        if (++_depth > MaxNesting) {
+            tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+    int _depth = 0;
+};
+
 }  // namespace
 
 void RegisterAssetSection(const std::string& name, AssetSectionReader reader) {
@@ -237,25 +295,26 @@ void RegisterAssetSection(const std::string& name, AssetSectionReader reader) {
 
 std::unique_ptr<Scene> LoadSceneText(const std::string& text, const std::string& sourceName) {
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    DepthLimitedParser parser(root);
+    if (!Json::sax_parse(text, &parser) || parser.tooDeep) {
+        if (parser.tooDeep) {
+            throw SceneLoadError(sourceName + ": not a scene description: nested deeper than " +
+                                 std::to_string(MaxNesting) + " levels");
+        }
         throw SceneLoadError(sourceName + ": at " +
-                             LineAndColumn(text, error.byte == 0 ? 0 : error.byte - 1) +
-                             ": not valid JSON (" + error.what() + ")");
+                             LineAndColumn(text, parser.errorByte == 0 ? 0 : parser.errorByte - 1) +
+                             ": not valid JSON (" + parser.error + ")");
     }
     Loader loader(sourceName);
     return loader.Build(root);
 }
 
 std::unique_ptr<Scene> LoadSceneFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw SceneLoadError(path + ": cannot open the scene description");
+    RegularFileRead file = ReadRegularFile(path, MaxSceneBytes);
+    if (!file.bytes) {
+        throw SceneLoadError(path + ": cannot read the scene description: the path " + file.problem);
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadSceneText(text.str(), path);
+    return LoadSceneText(*file.bytes, path);
 }
 
 }  // namespace volley

@@ -22,12 +22,9 @@
 
 #include "platform/scene/field_codec.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
-
-struct SceneLoadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // Reads one section of "assets" (materials, audio clips): registered once by the module that owns the
 // asset type. It throws FieldError for a bad value; the loader adds the location.

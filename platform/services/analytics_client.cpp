@@ -8,9 +8,16 @@
 #include "platform/core/log.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
+#include "platform/services/write_failure_notice.h"
 
 namespace volley {
 namespace {
+
+// A journal that cannot be written is told once, not at every event.
+WriteFailureNotice& JournalFailure() {
+    static WriteFailureNotice notice("Analytics");
+    return notice;
+}
 
 void AppendToJournal(const char* kind, const std::string& name, const std::string* parameter,
                      const std::string* value) {
@@ -35,10 +42,12 @@ void AppendToJournal(const char* kind, const std::string& name, const std::strin
         out << text;
         out.close();
         if (!out) {
-            Debug::LogWarning("Analytics: could not append to " + path);
+            JournalFailure().Failed(path, "the file cannot be appended to");
+        } else {
+            JournalFailure().Succeeded();
         }
     } catch (const std::exception& e) {
-        Debug::LogWarning("Analytics: could not append to " + path + ": " + e.what());
+        JournalFailure().Failed(path, e.what());
     }
 }
 

@@ -1,16 +1,46 @@
 #include "platform/services/data_directories.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 namespace volley::Application {
 namespace {
 
+// $HOME, else the home folder of the user database; a temporary folder of our own as the last resort, so
+// that the game never writes into whatever the current folder happens to be.
+struct Home {
+    std::string path;
+    bool fromEnvironment = true;
+};
+
+const Home& TheHome() {
+    static const Home home = [] {
+        if (const char* value = std::getenv("HOME"); value != nullptr && value[0] == '/') {
+            return Home{value, true};
+        }
+        if (const passwd* user = ::getpwuid(::getuid());
+            user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/') {
+            return Home{user->pw_dir, false};
+        }
+        std::error_code ignored;
+        std::string temporary = std::filesystem::temp_directory_path(ignored).string();
+        if (temporary.empty() || temporary[0] != '/') {
+            temporary = "/tmp";
+        }
+        return Home{temporary + "/volley-" + std::to_string(::getuid()), false};
+    }();
+    return home;
+}
+
+// The base directory rules: a variable that is unset, empty or relative is ignored.
 std::string FromEnvironment(const char* xdgVariable, const char* homeFallback) {
-    if (const char* xdg = std::getenv(xdgVariable); xdg != nullptr && *xdg != '\0') {
+    if (const char* xdg = std::getenv(xdgVariable); xdg != nullptr && xdg[0] == '/') {
         return std::string(xdg) + "/volley";
     }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr && *home != '\0' ? home : ".") + homeFallback + "/volley";
+    return TheHome().path + homeFallback + "/volley";
 }
 
 std::string& PersistentData() {
@@ -22,7 +52,7 @@ std::string& Config() {
     return path;
 }
 std::string& Data() {
-    static std::string path = VOLLEY_ASSET_DIR;
+    static std::string path;
     return path;
 }
 
@@ -43,6 +73,10 @@ const std::string& dataPath() {
 }
 const std::string& configPath() {
     return Config();
+}
+
+bool homeFromEnvironment() {
+    return TheHome().fromEnvironment;
 }
 
 void SetPersistentDataPath(std::string path) {

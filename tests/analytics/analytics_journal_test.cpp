@@ -67,7 +67,7 @@ TEST_F(AnalyticsJournalTest, OneObjectPerLineWithKeysInOrder) {
     EXPECT_EQ(JournalLines(), expected);
 }
 
-TEST_F(AnalyticsJournalTest, FailedWriteIsAWarningNotAnError) {
+TEST_F(AnalyticsJournalTest, FailedWritesAreOneWarningNotAnError) {
     std::ofstream(_root + "/data");  // a file where the data folder should be
     std::vector<std::pair<LogType, std::string>> logged;
     const auto subscription =
@@ -79,7 +79,7 @@ TEST_F(AnalyticsJournalTest, FailedWriteIsAWarningNotAnError) {
     EngineLog::UnsubscribeThreaded(subscription);
     EngineLog::SetConsoleLevel(LogType::Warning);
 
-    ASSERT_EQ(logged.size(), 2u);
+    ASSERT_EQ(logged.size(), 1u);  // told once, not at every event
     for (const auto& [type, text] : logged) {
         EXPECT_EQ(type, LogType::Warning);
         EXPECT_NE(text.find("analytics.jsonl"), std::string::npos) << text;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -101,18 +102,108 @@ TEST_F(CommandLineTest, ReportToAFileAndAnUnwritableReport) {
     std::ifstream stream(file);
     EXPECT_EQ(nlohmann::json::parse(stream).at("frames").get<long long>(), 60);
 
-    result = Run({"--headless", "--report", (Root() / "no" / "such" / "folder" / "r.json").string()});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("cannot write the report"), std::string::npos) << result.err;
+    // Refused before the run, so that no run is lost to a mistyped path at its end.
+    const fs::path missingFolder = Root() / "no" / "such" / "folder";
+    const fs::path readOnly = Root() / "read-only";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool permissionsHold = ::access(readOnly.c_str(), W_OK) != 0;  // not so for root
+    struct Case {
+        fs::path report;
+        std::string problem;
+    };
+    std::vector<Case> cases = {
+        {missingFolder / "r.json", "the folder " + missingFolder.string() + " does not exist"},
+        {Root(), "it is a folder"},
+    };
+    if (permissionsHold) {
+        cases.push_back({readOnly / "r.json", "the folder " + readOnly.string() + " is not writable"});
+    }
+    for (const Case& c : cases) {
+        result = Run({"--headless", "--seconds", "1", "--report", c.report.string()});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "volley: cannot write the report to " + c.report.string() + ": " + c.problem + "\n");
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
 }
 
-TEST_F(CommandLineTest, HelpListsEveryOption) {
+TEST_F(CommandLineTest, HelpListsEveryOptionTheSceneAndItsControls) {
     const Result result = Run({"--help"});
     EXPECT_EQ(result.status, 0);
-    for (const char* option : {"--headless", "--seed", "--data-dir", "--config-dir", "--scene", "--seconds",
-                               "--frame-time", "--report", "--help"}) {
-        EXPECT_NE(result.out.find(option), std::string::npos) << option << " missing from:\n" << result.out;
+    for (const char* mention :
+         {"--headless", "--seed", "--data-dir", "--config-dir", "--scene", "--seconds", "--frame-time",
+          "--report", "--assets", "--version", "--help", "simulated game clock", "not real time",
+          // the scene that a run plays, in the data folder beside the program (here: the build tree's)
+          "share/volley/scenes/main.json",
+          // the controls of that scene
+          "ResumeButton (button)", "SettingsButton (button)", "SfxSlider (slider)", "VibroToggle (toggle)",
+          "TIME set NAME VALUE"}) {
+        EXPECT_NE(result.out.find(mention), std::string::npos) << mention << " missing from:\n" << result.out;
     }
+    EXPECT_EQ(result.out.find("/app/scenes/"), std::string::npos) << "a source path in:\n" << result.out;
+}
+
+TEST_F(CommandLineTest, VersionComesFromTheProject) {
+    const Result result = RunExactly({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("volley ")) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '.'), 2) << result.out;
+    EXPECT_TRUE(result.err.empty());
+}
+
+TEST_F(CommandLineTest, MistakenValuesAreExplainedInOneLine) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::string scene = kMinimalScene;
+    const Case cases[] = {
+        {{"--rounds", "0", "--autoplay"}, "--rounds must be a whole number of at least 1, not \"0\""},
+        {{"--rounds", "1e3", "--autoplay"}, "--rounds must be a whole number of at least 1, not \"1e3\""},
+        {{"--rounds", "99999999999999999999", "--autoplay"},
+         "--rounds must be at most 1000000000, not \"99999999999999999999\""},
+        {{"--seed", "18446744073709551616"},
+         "--seed must be a whole number from 0 to 18446744073709551615, not \"18446744073709551616\""},
+        {{"--seed", "-1"}, "--seed must be a whole number from 0 to 18446744073709551615, not \"-1\""},
+        {{"--frame-time", "nan"}, "--frame-time must be a number of seconds from 0.0001 to 1, not \"nan\""},
+        {{"--frame-time", "inf"}, "--frame-time must be a number of seconds from 0.0001 to 1, not \"inf\""},
+        {{"--seconds", "1e309"},
+         "--seconds must be a number of seconds from 0 to 31536000 (a year), not \"1e309\""},
+        {{"--rounds", "3"}, "--rounds counts rounds that someone plays: add --autoplay or --input SCRIPT"},
+        {{"--assets", (Root() / "nothing").string()},
+         "cannot find the game's data folder (looked in " + (Root() / "nothing").string() +
+             "); name it with --assets DIR"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--headless", "--scene", scene};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_EQ(result.err, "volley: " + c.message + "\n");
+        EXPECT_TRUE(result.out.empty());
+    }
+    // An empty folder would put the files at the root of the file system.
+    for (const char* option : {"--data-dir", "--config-dir"}) {
+        const Result result = test_support::RunVolley({"--headless", "--scene", scene, option, ""});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  std::string("volley: ") + option + " needs a folder; it was given an empty path\n");
+    }
+}
+
+TEST_F(CommandLineTest, RoundsBeyondTheRunsLimitStopWithAMessage) {
+    // A script that never plays: the rounds never come, and the run stops at its limit of simulated time.
+    const fs::path script = Root() / "idle.txt";
+    std::ofstream(script) << "# nothing\n";
+    const Result result = Run(
+        {"--headless", "--rounds", "5", "--input", script.string(), "--frame-time", "1", "--report", "-"});
+    EXPECT_EQ(result.status, 1);
+    // (after the progress lines of a run that takes more than a second)
+    EXPECT_TRUE(result.err.ends_with(
+        "volley: stopped at the limit of 86400 simulated seconds with 0 of 5 rounds done\n"))
+        << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out).at("frames").get<long long>(), 86400);
 }
 
 TEST_F(CommandLineTest, BadArgumentsExitWithStatusTwoAndAMessage) {
@@ -155,6 +246,39 @@ TEST_F(CommandLineTest, BadSceneExitsWithTheLoadersMessage) {
     result = Run({"--headless", "--scene", (Root() / "missing.json").string()});
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find("missing.json"), std::string::npos) << result.err;
+}
+
+TEST_F(CommandLineTest, FaultsOfTheGamesOwnSceneExitWithTheirPlace) {
+    std::ifstream original(VOLLEY_SOURCE_DIR "/app/scenes/main.json");
+    const std::string text((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    const auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string copy = text;
+        const std::size_t at = copy.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? copy : copy.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string text;
+        std::string mention;
+    };
+    const Case cases[] = {
+        {replaced("\"_gameProgress\": \"/Game/Progress\"", "\"_gameProgress\": null"),
+         "object /Game/Logic, field _gameProgress: is not set"},
+        // references used only later in a game (a game over, a triangle's next turn) are checked at start too
+        {replaced("\"_viewerGame\": \"/HUD\",", ""), "field _viewerGame: is not set"},
+        {replaced("\"_angleText\": [\n            \"Label0\",", "\"_angleText\": [\n"),
+         "field _angleText: needs one label object per orientation"},
+        {replaced("\"size\": [\n            0.9", "\"size\": [\n            0"), "needs a size above 0"},
+        {replaced("\"size\": [\n            0.9", "\"size\": [\n            1e309"), "1e309"},
+    };
+    for (const Case& c : cases) {
+        const fs::path scene = Root() / "main.json";
+        std::ofstream(scene, std::ios::trunc) << c.text;
+        const Result result = Run({"--headless", "--scene", scene.string()});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(scene.string() + ": at "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.mention), std::string::npos) << result.err;
+    }
 }
 
 TEST_F(CommandLineTest, SameSeedAndArgumentsGiveTheSameReport) {

@@ -144,6 +144,7 @@ TEST_F(RunnerTest, BadInputScriptLinesAreRefusedWithTheirPlace) {
         {"coordinate not a number", "1.0 move screen ten 20"},
         {"unknown space", "1.0 up pixels 10 20"},
         {"click without a name", "1.0 click"},
+        {"set without a value", "1.0 set SfxSlider"},
     };
     for (const Case& c : cases) {
         const std::string script =
@@ -220,6 +221,38 @@ TEST_F(RunnerTest, AClickThatAPlayerCouldNotMakeIsAnErrorOfTheScript) {
         ParseReport(Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"}));
     EXPECT_TRUE(report.at("pausePanelVisible").get<bool>());
     EXPECT_EQ(report.at("timeScale").get<float>(), 0.0f);
+}
+
+TEST_F(RunnerTest, AScriptSetsTheSettingsSlidersAndToggles) {
+    const std::string script = WriteScript("settings.txt",
+                                           "0.1 click SettingsButton\n"
+                                           "0.2 set SfxSlider 0.25\n"
+                                           "0.3 set VibroToggle off\n"
+                                           "0.4 click CloseSettingsButton\n");
+    const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
+    const nlohmann::json report = ParseReport(result);
+    EXPECT_FLOAT_EQ(report.at("settings").at("SFXVolume").get<float>(), 0.25f) << result.out;
+    EXPECT_EQ(report.at("settings").at("VibroEnabled").get<int>(), 0) << result.out;
+}
+
+TEST_F(RunnerTest, ASettingThatCannotBeMadeIsAnErrorOfTheScript) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"0.2 set MusicSlider 0.5\n", "MusicSlider"},  // no such control
+        {"0.2 set SfxSlider loud\n", "set to a number, not \"loud\""},
+        {"0.2 set VibroToggle maybe\n", "on or off"},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            WriteScript("settings.txt", std::string("0.1 click SettingsButton\n") + c.line);
+        const Result result = Run({"--headless", "--seconds", "1", "--input", script, "--report", "-"});
+        EXPECT_EQ(result.status, 2) << c.line;
+        EXPECT_NE(result.err.find(script + ":2: cannot set"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos)
+            << c.reason << " missing from: " << result.err;
+    }
 }
 
 }  // namespace

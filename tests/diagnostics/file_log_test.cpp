@@ -91,12 +91,13 @@ TEST_F(FileLogTest, WarningAfterAnIdleSpellStillReachesTheFile) {
     EXPECT_EQ(WithoutTime(entries[1]), "[Warning]: from the main thread");
 }
 
-TEST_F(FileLogTest, FolderThatCannotBeCreatedThrowsAndLogsNothing) {
+TEST_F(FileLogTest, FolderThatCannotBeCreatedCostsTheEntriesOnly) {
     std::ofstream(_dir.Path() + "/data");  // a file stands where the data folder should be
     std::optional<FileLog> log;
-    EXPECT_THROW(log.emplace(), std::filesystem::filesystem_error);
-    // Had the failed log subscribed before throwing, this would reach a destroyed object.
-    Debug::LogWarning("nobody listens");
+    EXPECT_NO_THROW(log.emplace());
+    Debug::LogWarning("nowhere to go");
+    log.reset();
+    EXPECT_TRUE(std::filesystem::is_regular_file(_dir.Path() + "/data"));  // the file is left as it was
 }
 
 TEST_F(FileLogTest, AnEntryLoggedJustBeforeTheLogGoesIsWritten) {

@@ -79,6 +79,8 @@ Reference PlayUninterrupted() {
     SaveGame::SavedEvent.Subscribe(&recorder, &Recorder::OnSaved);
     RunOptions options;
     options.headless = true;
+    options.scene = VOLLEY_DEFAULT_SCENE;
+    options.assetsDir = std::filesystem::path(VOLLEY_DEFAULT_SCENE).parent_path().parent_path().string();
     options.autoplay = true;
     options.seed = Seed;
     options.rounds = Rounds;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <sstream>
 
 #include "platform/services/crypto/base64.h"
@@ -72,12 +75,49 @@ TEST_F(SaveCommandsTest, BadFilesAndInputGiveOneLineAndOne) {
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
         EXPECT_TRUE(message.ends_with("\n")) << message;
     }
+    // Not regular files: refused at once, without blocking on the FIFO or reading /dev/zero forever.
+    const std::filesystem::path fifo = data / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {data.string(), fifo.string(), std::string("/dev/zero")}) {
+        SCOPED_TRACE(odd);
+        std::ostringstream out, err;
+        EXPECT_EQ(SaveDecodeCommand(odd, out, err), 1);
+        EXPECT_TRUE(out.str().empty());
+        const std::string message = err.str();
+        EXPECT_TRUE(message.starts_with("volley: cannot read the save file '" + odd + "'")) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
     std::istringstream notJson("{broken");
     std::ostringstream out, err;
     EXPECT_EQ(SaveEncodeCommand(notJson, out, err), 1);
     EXPECT_TRUE(out.str().empty());
     const std::string message = err.str();
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+}
+
+// A stream over a full disk: bytes are taken into the buffer, and the flush fails.
+class FullDisk : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    int sync() override { return -1; }
+};
+
+TEST_F(SaveCommandsTest, OutputThatCannotBeFlushedIsAFailure) {
+    std::istringstream in(Json);
+    std::ostringstream encoded, ignored;
+    ASSERT_EQ(SaveEncodeCommand(in, encoded, ignored), 0);
+    WriteFile(data / "ProgressData@", encoded.str());
+
+    FullDisk disk;
+    std::ostream full(&disk);
+    std::ostringstream err;
+    std::istringstream again(Json);
+    EXPECT_EQ(SaveEncodeCommand(again, full, err), 1);
+    EXPECT_EQ(err.str(), "volley: cannot write the output (disk full, or the pipe closed?)\n");
+    full.clear();
+    err.str("");
+    EXPECT_EQ(SaveDecodeCommand((data / "ProgressData@").string(), full, err), 1);
+    EXPECT_EQ(err.str(), "volley: cannot write the output (disk full, or the pipe closed?)\n");
 }
 
 }  // namespace

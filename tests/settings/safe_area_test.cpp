@@ -1,6 +1,7 @@
 // Fitting a panel into the display's safe area.
 #include "settings/safe_area.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/rect_transform.h"
@@ -35,8 +36,12 @@ TEST_F(SettingsSceneTest, FullHeightSafeAreaLeavesTheAnchorsAlone) {
 }
 
 TEST_F(SettingsSceneTest, SafeAreaNeedsARectTransform) {
-    EXPECT_THROW(Load(R"({"objects": [{"name": "Panel", "components": [{"type": "SafeArea"}]}]})"),
-                 AssertionFailure);
+    try {
+        Load(R"({"objects": [{"name": "Panel", "components": [{"type": "SafeArea"}]}]})");
+        FAIL() << "started a safe area without a RectTransform";
+    } catch (const SceneLoadError& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("object /Panel: the object needs a RectTransform"));
+    }
 }
 
 }  // namespace

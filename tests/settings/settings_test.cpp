@@ -2,6 +2,7 @@
 // decibel mapping and clamps, the ads-volume event and the bindings of its own controls.
 #include "settings/settings.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_mixer.h"
@@ -185,10 +186,14 @@ TEST_F(SettingsTest, QualityLevelIsTruncatedAndKeptWithinTheLevels) {
     }
 }
 
-TEST_F(SettingsTest, MissingReferencesAreProgrammingErrors) {
-    EXPECT_THROW(Load(R"({"assets": {"mixers": {"SettingsTest.Mixer": {"SFXVolume": 0}}}, "objects": [
-        {"name": "Panel", "components": [{"type": "Settings", "_audioMixer": "SettingsTest.Mixer"}]}]})"),
-                 AssertionFailure);
+TEST_F(SettingsTest, AMissingReferenceIsAFaultOfTheDescription) {
+    try {
+        Load(R"({"assets": {"mixers": {"SettingsTest.Mixer": {"SFXVolume": 0}}}, "objects": [
+        {"name": "Panel", "components": [{"type": "Settings", "_audioMixer": "SettingsTest.Mixer"}]}]})");
+        FAIL() << "started a panel without its sliders";
+    } catch (const SceneLoadError& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("object /Panel, field _sfxVolume: is not set"));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/physics/components/collider.h"
 
 #include "platform/physics/components/physics_scene.h"
+#include "platform/physics/shape_validity.h"
 #include "platform/scene/game_object.h"
 
 namespace volley {
@@ -22,6 +23,12 @@ void Collider::SetTrigger(bool isTrigger) {
     _isTrigger = isTrigger;
     if (PhysicsScene* physics = Physics(); physics != nullptr && !_handle.IsNull()) {
         physics->world().SetTrigger(_handle, isTrigger);
+    }
+}
+
+void Collider::Validate() const {
+    if (const std::optional<std::string> problem = ShapeProblem(Shape())) {
+        throw ComponentFault("", *problem);
     }
 }
 

@@ -32,6 +32,8 @@ class Collider : public Component {
     }
     virtual ColliderShape Shape() const = 0;
 
+    // A shape that cannot be built (a size of 0) is a fault of the description.
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -11,6 +11,7 @@ namespace volley {
 
 class PhysicsSettings : public Component {
   public:
+    void Validate() const override;
     void Awake() override;
 
     template <class Self>

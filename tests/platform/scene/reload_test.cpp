@@ -1,6 +1,8 @@
 // Reloading the scene: at the end of the frame, everything disabled, then destroyed, then loaded again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "scene_test_support.h"
@@ -103,6 +105,47 @@ TEST_F(ReloadTest, OnDisableThatTouchesOtherObjectsDuringTheReload) {
     EXPECT_EQ(Only(frame2, "h1."), (Lines{"h1.OnDestroy", "h1.Awake"}));
     EXPECT_EQ(Only(frame2, "o1."), (Lines{"o1.FixedUpdate", "o1.Update", "o1.LateUpdate", "o1.OnDisable",
                                           "o1.OnDestroy", "o1.Awake", "o1.OnEnable"}));
+}
+
+TEST_F(ReloadTest, ADescriptionThatCannotBeReadKeepsTheCurrentSceneRunning) {
+    auto text = std::make_shared<std::string>(kScene);
+    engine = std::make_unique<Engine>([text] { return LoadSceneText(*text, "live.json"); });
+    engine->Start();
+    Step();
+    Scene* running = &scene();
+    std::vector<std::string> errors;
+    const auto subscription = EngineLog::SubscribeThreaded(
+        [&errors](const std::string& condition, const std::string&, LogType type) {
+            if (type == LogType::Error) {
+                errors.push_back(condition);
+            }
+        });
+    const std::string damaged[] = {
+        kScene.substr(0, kScene.size() / 2),                                             // cut short
+        R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Needy"}]}]})",  // fails its check
+    };
+    for (const std::string& bad : damaged) {
+        *text = bad;
+        errors.clear();
+        Get("/Game").onUpdate = [](Recorder&) { SceneManager::LoadScene(0); };
+        Mark("damaged");
+        Step();
+        Get("/Game").onUpdate = nullptr;
+        Step();
+        EXPECT_EQ(&scene(), running);
+        EXPECT_EQ(engine->reloads(), 0);
+        const Lines after = Since("damaged");
+        EXPECT_EQ(std::count(after.begin(), after.end(), "g1.Update"), 2);
+        EXPECT_EQ(std::count(after.begin(), after.end(), "g1.OnDisable"), 0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("live.json"), std::string::npos) << errors[0];
+    }
+    EngineLog::UnsubscribeThreaded(subscription);
+    // Mended, the next reload goes ahead.
+    *text = kScene;
+    SceneManager::LoadScene(0);
+    Step();
+    EXPECT_EQ(engine->reloads(), 1);
 }
 
 }  // namespace

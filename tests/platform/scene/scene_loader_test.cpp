@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platform/register_platform_components.h"
 #include "scene_test_support.h"
 
 namespace volley::scenetest {
@@ -127,6 +130,40 @@ std::vector<BadScene> BadScenes() {
          R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Recorder"}, {"type": "SceneTest.Holder", "_recorders": ["", "/Nope"]}]}]})",
          {"field _recorders", "item 1", "/Nope"}},
         {"ObjectsNotAList", R"({"objects": {"name": "A"}})", {"at /objects", "list"}},
+        // Numbers beyond a double are refused by the parser, numbers beyond a float by the field.
+        {"NumberBeyondADouble",
+         R"({"objects": [{"name": "A", "components": [)" + kProbe +
+             R"(, {"type": "SceneTest.AwakeProbe", "_count": 1e309}]}]})",
+         {"bad.json", "line 1, column", "not valid JSON", "1e309"}},
+        {"VectorBeyondADouble",
+         "{\"objects\": [\n  {\"name\": \"A\", \"position\": [1e400, 0, 0]}]}",
+         {"line 2, column", "1e400"}},
+        {"VectorBeyondAFloat",
+         R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+         {"at /objects/0/position", "object /A", "field position", "out of range"}},
+        {"FloatBeyondAFloat",
+         R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.Holder", "_speeds": [1, -1e300]}]}]})",
+         {"field _speeds", "item 1", "out of range"}},
+        // Deep nesting stops at the parser: neither building nor the message recurses over it.
+        {"NestedOneHundredThousandLevels",
+         R"({"objects": [{"name": "A", "components": [)" + kProbe +
+             R"(, {"type": "SceneTest.AwakeProbe", "_count": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]}]}",
+         {"bad.json", "nested deeper than"}},
+        {"DeepButAllowedValueInAMessage",
+         R"({"objects": [{"name": "A", "components": [{"type": "SceneTest.AwakeProbe", "_count": )" +
+             std::string(50, '[') + std::string(50, ']') + "}]}]}",
+         {"field _count", "expected an integer, found [[[[", "..."}},
+        // Found by the components' own checks, still before any of them runs.
+        {"RequiredReferenceNotSet",
+         R"({"objects": [{"name": "A", "components": [)" + kProbe +
+             R"(]}, {"name": "B", "children": [{"name": "C", "components": [{"type": "SceneTest.Needy"}]}]}]})",
+         {"bad.json", "at /objects/1/children/0/components/0", "object /B/C", "field _partner",
+          "is not set"}},
+        {"RequiredReferenceNotSetInATemplate",
+         R"({"templates": [{"name": "T", "components": [{"type": "SceneTest.Needy", "_partner": null}]}], "objects": [{"name": "A", "components": [)" +
+             kProbe + "]}]}",
+         {"at /templates/0/components/0", "object template:T", "field _partner"}},
         {"ChildrenNotAList",
          R"({"objects": [{"name": "A", "children": {"name": "B"}}]})",
          {"at /objects/0/children", "object /A", "list"}},
@@ -160,6 +197,41 @@ TEST_P(BadSceneTest, IsReportedWithPlaceAndNothingOfItRuns) {
 INSTANTIATE_TEST_SUITE_P(Errors, BadSceneTest, testing::ValuesIn(BadScenes()),
                          [](const testing::TestParamInfo<BadScene>& info) { return info.param.name; });
 
+TEST_F(SceneLoaderTest, PhysicsThatCannotBeBuiltIsAFaultOfTheDescription) {
+    RegisterPlatformComponents();
+    struct Case {
+        std::string collider;
+        std::string mention;
+    };
+    const Case cases[] = {
+        {R"({"type": "BoxCollider", "size": [0, 0, 0]})", "box collider needs a size above 0"},
+        {R"({"type": "BoxCollider", "size": [1, -1, 1]})", "box collider needs a size above 0"},
+        {R"({"type": "SphereCollider", "radius": 0})", "sphere collider needs a radius above 0"},
+        {R"({"type": "CylinderCollider", "height": 0})", "cylinder collider needs a radius and a height"},
+        {R"({"type": "PrismCollider", "vertices": [[0, 0], [1, 1], [2, 2]]})", "encloses an area"},
+        {R"({"type": "PhysicsSettings", "_ignoreLayerCollisions": [[3, 32]]})",
+         "layers are 0 to 31, not 3 and 32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.collider);
+        const std::string text =
+            R"({"objects": [{"name": "Field", "children": [{"name": "Wall", "components": [)" + kProbe +
+            ", " + c.collider + "]}]}]}";
+        try {
+            Engine failing([&text] { return LoadSceneText(text, "walls.json"); });
+            failing.Start();
+            FAIL() << "started with a collider that cannot be built";
+        } catch (const SceneLoadError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("walls.json: at /objects/0/children/0/components/1, object /Field/Wall"),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.mention), std::string::npos) << message;
+        }
+    }
+    EXPECT_EQ(AwakeProbe::awakened, 0);
+}
+
 TEST_F(SceneLoaderTest, FileErrorsNameTheFile) {
     const std::string path = testing::TempDir() + "volley_bad_scene.json";
     {
@@ -183,6 +255,22 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFile) {
     } catch (const SceneLoadError& error) {
         EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
     }
+    // What is not a regular file of a sane size is refused at once: a folder, a FIFO (no blocking), a
+    // device that never ends.
+    const std::string fifo = testing::TempDir() + "volley_scene_fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& odd : {testing::TempDir(), fifo, std::string("/dev/zero")}) {
+        try {
+            LoadSceneFile(odd);
+            FAIL() << "loaded " << odd;
+        } catch (const SceneLoadError& error) {
+            EXPECT_NE(std::string(error.what()).find(odd + ": cannot read the scene description"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    std::remove(fifo.c_str());
     EXPECT_EQ(AwakeProbe::awakened, 0);
     std::remove(path.c_str());
 }

@@ -188,6 +188,17 @@ class AwakeProbe : public Component {
     Recorder* _targetRecorder = nullptr;
 };
 
+// A component whose partner must be set: its check runs before anything of the scene does.
+class Needy : public Component {
+  public:
+    template <class Self>
+    static void Reflect(TypeBuilder<Self>& type) {
+        type.Field("_partner", &Needy::_partner);
+    }
+    void Validate() const override { RequireField(_partner != nullptr, "_partner"); }
+    GameObject* _partner = nullptr;
+};
+
 // Records the scene-service phases of a frame in the journal.
 class PhaseRecorder : public SceneService {
   public:
@@ -201,6 +212,7 @@ inline void RegisterTestComponents() {
     ComponentRegistry::Instance().Register<Recorder>("SceneTest.Recorder");
     ComponentRegistry::Instance().Register<Holder>("SceneTest.Holder");
     ComponentRegistry::Instance().Register<AwakeProbe>("SceneTest.AwakeProbe");
+    ComponentRegistry::Instance().Register<Needy>("SceneTest.Needy");
 }
 
 // A fixture with an engine whose scene comes from inline JSON; assertions throw.
