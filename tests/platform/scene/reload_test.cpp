@@ -25,7 +25,9 @@ TEST_F(ReloadTest, ReloadAskedDuringAFrameHappensAtItsEnd) {
     Step();
     Step();
     Time::SetTimeScale(0.5f);
-    Scene* before = &scene();
+    // An object added at run time marks the old scene; the new one is built from the description alone.
+    // (Its address proves nothing: the new scene may well be allocated where the old one was.)
+    scene().CreateObject("AddedBeforeTheReload");
     Get("/Game").onUpdate = [](Recorder&) { SceneManager::LoadScene(0); };
     // The old components' subscriptions: three live recorders.
     EXPECT_EQ(PingEvent().SubscriberCount(), 3u);
@@ -52,7 +54,8 @@ TEST_F(ReloadTest, ReloadAskedDuringAFrameHappensAtItsEnd) {
     Mark("ping");
     PingEvent().Raise(7);
     EXPECT_EQ(Since("ping"), (Lines{"g1.Ping7", "g2.Ping7", "o1.Ping7"}));
-    EXPECT_NE(&scene(), before);
+    EXPECT_EQ(scene().Find("/AddedBeforeTheReload"), nullptr);
+    EXPECT_NE(scene().Find("/Game"), nullptr);
 
     Mark("frame4");
     Step();
