@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/game_view.h"
 #include "app/run_volley.h"
+#include "app/window_runner.h"
 #include "platform/input/input_system.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/ui_driver.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
@@ -130,6 +134,45 @@ TEST_F(WindowTest, ClosingTheWindowQuitsThroughTheEnginesQuitPath) {
     engine->Quit();
     engine.reset();
     EXPECT_TRUE(std::filesystem::exists(folders.config() / "prefs.json")) << "the preferences are written";
+}
+
+SDL_Event Key(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+TEST_F(WindowTest, EscapeOpensThePausePanelAndLosingTheFocusPausesTheApplication) {
+    StartGame();
+    Frames(1);
+    ASSERT_TRUE(UiDriver::Click(engine->scene(), "ResumeButton"));
+    Frames(1);
+    ASSERT_FALSE(GameView::Of(engine->scene()).PausePanelVisible());
+    auto pump = [this](SDL_Event event) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        window->PumpEvents(*engine, [this] { OpenPausePanel(*engine); });
+    };
+    pump(Key(SDLK_ESCAPE));
+    EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "Esc opens the pause panel";
+    pump(Key(SDLK_ESCAPE));
+    EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "and leaves it open";
+
+    const auto prefs = folders.config() / "prefs.json";
+    std::filesystem::remove(prefs);
+    PlayerPrefs::SetInt("WindowTest.Marker", 1);
+    pump(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(std::filesystem::exists(prefs)) << "an application pause writes the preferences";
 }
 
 // The whole program: the same script in the window and headless ends with the same report.
