@@ -136,6 +136,37 @@ TEST_F(WindowTest, ClosingTheWindowQuitsThroughTheEnginesQuitPath) {
     EXPECT_TRUE(std::filesystem::exists(folders.config() / "prefs.json")) << "the preferences are written";
 }
 
+// On a high-DPI screen the window's size is smaller than its drawable: positions come in drawable
+// pixels, y from the bottom; fingers are fractions of the window either way. No display needed.
+TEST(SdlInputConversion, PositionsAreDrawablePixelsFromTheBottom) {
+    SdlInput input;
+    input.SetSizes(540, 960, 1080, 1920);
+    struct Case {
+        SDL_Event event;
+        InputEventType type;
+        Vector2 position;
+    };
+    const Case cases[] = {
+        {MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200), InputEventType::MouseDown, {200, 1520}},
+        {MouseMotion(0, 0), InputEventType::PointerMove, {0, 1920}},
+        {MouseButton(SDL_MOUSEBUTTONUP, 540, 960), InputEventType::MouseUp, {1080, 0}},
+        {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f), InputEventType::TouchDown, {540, 1440}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(input.Handle(c.event));
+    }
+    SDL_Event touchMouse = MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10);
+    touchMouse.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_TRUE(input.Handle(touchMouse)) << "taken, and dropped: the first finger already drives the mouse";
+    std::vector<InputEvent> events;
+    input.Poll(events);
+    ASSERT_EQ(events.size(), std::size(cases));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, cases[i].type) << i;
+        EXPECT_EQ(events[i].position, cases[i].position) << i;
+    }
+}
+
 SDL_Event Key(SDL_Keycode key) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
