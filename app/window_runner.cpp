@@ -11,6 +11,15 @@
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
+namespace {}  // namespace
+
+void OpenPausePanel(Engine& engine) {
+    Scene& scene = engine.scene();
+    if (!GameView::Of(scene).PausePanelVisible()) {
+        UiDriver::Click(scene, "PauseButton");
+    }
+}
+
 namespace {
 
 class WindowFrontEnd : public FrontEnd {
@@ -40,14 +49,6 @@ class WindowFrontEnd : public FrontEnd {
 
   private:
     using Clock = std::chrono::steady_clock;
-
-    // Esc during play: what the pause button does.
-    static void OpenPausePanel(Engine& engine) {
-        Scene& scene = engine.scene();
-        if (!GameView::Of(scene).PausePanelVisible()) {
-            UiDriver::Click(scene, "PauseButton");
-        }
-    }
 
     DesktopWindow& _window;
     bool _scripted;

@@ -11,4 +11,8 @@ namespace volley {
 // exit status: 1 when no window can be opened (no display), with one line on `err`.
 int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err);
 
+class Engine;
+// What Esc does during play: opens the pause panel as the pause button would; nothing when it is open.
+void OpenPausePanel(Engine& engine);
+
 }  // namespace volley

@@ -1,72 +1,17 @@
 #include "platform/gl/gl_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace volley::gl {
 
 GlRenderer::GlRenderer(const std::string& fontPath) : _atlas(fontPath), _overlay(_atlas) {}
 
-GlRenderer::~GlRenderer() {
-    ReleaseTarget();
-}
+GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::ReleaseTarget() {
-    if (_framebuffer != 0) {
-        glDeleteFramebuffers(1, &_framebuffer);
-        glDeleteRenderbuffers(1, &_colorBuffer);
-        glDeleteRenderbuffers(1, &_depthBuffer);
-    }
-    _framebuffer = _colorBuffer = _depthBuffer = 0;
-    _targetWidth = _targetHeight = _targetSamples = 0;
-}
-
-// A multisampled framebuffer of the frame's size, made again when the size or the sample count changes
-// (a resized window, another quality level).
-void GlRenderer::PrepareTarget(const RenderFrame& frame, GLint outputFramebuffer) {
-    GLint maxSamples = 1;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const int samples = std::clamp(frame.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
-    if (samples <= 1) {
-        ReleaseTarget();
-        return;
-    }
-    if (_framebuffer != 0 && _targetWidth == frame.viewportWidth && _targetHeight == frame.viewportHeight &&
-        _targetSamples == samples) {
-        return;
-    }
-    ReleaseTarget();
-    glGenFramebuffers(1, &_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glGenRenderbuffers(1, &_colorBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, frame.viewportWidth,
-                                     frame.viewportHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
-    glGenRenderbuffers(1, &_depthBuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, frame.viewportWidth,
-                                     frame.viewportHeight);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(outputFramebuffer));
-    if (!complete) {
-        ReleaseTarget();  // draw without multisampling rather than not at all
-        return;
-    }
-    _targetWidth = frame.viewportWidth;
-    _targetHeight = frame.viewportHeight;
-    _targetSamples = samples;
-}
-
-void GlRenderer::Draw(const RenderFrame& frame) {
-    GLint output = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &output);
-    PrepareTarget(frame, output);
-    if (_framebuffer != 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    }
-    glViewport(0, 0, frame.viewportWidth, frame.viewportHeight);
+void GlRenderer::DrawScene(const RenderFrame& frame, int width, int height) {
+    glViewport(0, 0, width, height);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
     glClearDepthf(1.0f);
     glDepthMask(GL_TRUE);
@@ -81,21 +26,59 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     glFrontFace(glm::determinant(glm::mat3(frame.view)) < 0.0f ? GL_CW : GL_CCW);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-
     _meshes.Draw(frame);
     glDisable(GL_CULL_FACE);
     _particles.Draw(frame);
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const auto output = static_cast<GLuint>(bound);
+    const int width = frame.viewportWidth;
+    const int height = frame.viewportHeight;
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const int samples = std::clamp(frame.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
+    const float scale = std::clamp(frame.renderScale, 0.25f, 1.0f);
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool scaled = sceneWidth != width || sceneHeight != height;
+
+    bool offscreen =
+        (samples > 1 || scaled) && _scene.Prepare(sceneWidth, sceneHeight, samples, true, output);
+    if (offscreen && samples > 1 && scaled) {
+        // A multisampled picture cannot be stretched in one blit: resolve it at its own size first.
+        offscreen = _resolve.Prepare(sceneWidth, sceneHeight, 1, false, output);
+    }
+    if (!offscreen) {
+        _scene.Release();
+        _resolve.Release();
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        DrawScene(frame, width, height);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, _scene.framebuffer());
+        DrawScene(frame, sceneWidth, sceneHeight);
+        GLuint source = _scene.framebuffer();
+        if (samples > 1 && scaled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolve.framebuffer());
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = _resolve.framebuffer();
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, output);
+        glViewport(0, 0, width, height);
+    }
+    glEnable(GL_BLEND);
     _overlay.Draw(frame);
 
-    if (_framebuffer != 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(output));
-        glBlitFramebuffer(0, 0, frame.viewportWidth, frame.viewportHeight, 0, 0, frame.viewportWidth,
-                          frame.viewportHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
-    }
     if (_capture) {
-        _captured = ReadPixels(frame.viewportWidth, frame.viewportHeight);
+        _captured = ReadPixels(width, height);
     }
 }
 

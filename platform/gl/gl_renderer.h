@@ -1,9 +1,11 @@
 #pragma once
 // The OpenGL renderer: a render back end on the common subset of OpenGL 3.3 core and OpenGL ES 3.0
 // (WebGL 2), so the desktop and the web share it. It draws a frame into the framebuffer that is bound
-// when Draw is called (the window's), through a multisampled framebuffer of its own when the frame asks
-// for multisampling, in this order: clear, meshes (instanced, lit, depth-tested), particles, then the
-// overlay of lines, world labels and widgets.
+// when Draw is called (the window's), in this order: clear, meshes (instanced, lit, depth-tested),
+// particles, then the overlay of lines, world labels and widgets. The 3D part goes through a framebuffer
+// of its own when the frame asks for multisampling or a render scale below 1 (the quality level's
+// pipeline settings): drawn there at the scaled size, resolved and stretched onto the output; the
+// overlay is always drawn at the output's full resolution, so text stays sharp.
 //
 // Contract: a context of either kind is current on the calling thread for the renderer's whole life,
 // from construction to destruction; the caller makes it, presents the frames and owns the window. The
@@ -15,6 +17,7 @@
 #include "platform/gl/gl_mesh_pass.h"
 #include "platform/gl/gl_overlay_pass.h"
 #include "platform/gl/gl_particle_pass.h"
+#include "platform/gl/gl_render_target.h"
 #include "platform/gl/glyph_atlas.h"
 #include "platform/gl/image.h"
 #include "platform/render/render_backend.h"
@@ -42,15 +45,14 @@ class GlRenderer : public RenderBackend {
     const OverlayPass& overlay() const { return _overlay; }
 
   private:
-    void PrepareTarget(const RenderFrame& frame, GLint outputFramebuffer);
-    void ReleaseTarget();
+    void DrawScene(const RenderFrame& frame, int width, int height);
 
     GlyphAtlas _atlas;
     MeshPass _meshes;
     ParticlePass _particles;
     OverlayPass _overlay;
-    GLuint _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
-    int _targetWidth = 0, _targetHeight = 0, _targetSamples = 0;
+    RenderTarget _scene;    // the 3D part, multisampled and/or scaled
+    RenderTarget _resolve;  // a multisampled and scaled scene resolved before it is stretched
     bool _capture = false;
     Image _captured;
 };

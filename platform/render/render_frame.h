@@ -86,7 +86,8 @@ struct RenderFrame {
     Vector3 cameraPosition{0.0f};
     bool hasCamera = false;
     Color clearColor{0.07f, 0.08f, 0.12f, 1.0f};
-    int msaaSamples = 1;
+    int msaaSamples = 1;       // multisampling of the 3D part (1: none)
+    float renderScale = 1.0f;  // the 3D part's resolution as a fraction of the viewport's
     std::vector<InstanceBatch> batches;
     std::vector<LineDraw> lines;
     std::vector<ParticleDraw> particles;

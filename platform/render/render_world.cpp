@@ -137,8 +137,11 @@ void RenderWorld::BuildFrame(RenderFrame& frame) const {
     frame.Clear();
     frame.viewportWidth = Screen::width();
     frame.viewportHeight = Screen::height();
+    frame.msaaSamples = 1;
+    frame.renderScale = 1.0f;
     if (const RenderPipelineSettings* pipeline = QualitySettings::renderPipeline()) {
         frame.msaaSamples = pipeline->msaaSampleCount;
+        frame.renderScale = pipeline->renderScale;
     }
     const Camera* camera = Camera::main();
     if (camera != nullptr) {

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/game_view.h"
 #include "app/run_volley.h"
+#include "app/window_runner.h"
 #include "platform/input/input_system.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/ui_driver.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
@@ -130,6 +134,76 @@ TEST_F(WindowTest, ClosingTheWindowQuitsThroughTheEnginesQuitPath) {
     engine->Quit();
     engine.reset();
     EXPECT_TRUE(std::filesystem::exists(folders.config() / "prefs.json")) << "the preferences are written";
+}
+
+// On a high-DPI screen the window's size is smaller than its drawable: positions come in drawable
+// pixels, y from the bottom; fingers are fractions of the window either way. No display needed.
+TEST(SdlInputConversion, PositionsAreDrawablePixelsFromTheBottom) {
+    SdlInput input;
+    input.SetSizes(540, 960, 1080, 1920);
+    struct Case {
+        SDL_Event event;
+        InputEventType type;
+        Vector2 position;
+    };
+    const Case cases[] = {
+        {MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200), InputEventType::MouseDown, {200, 1520}},
+        {MouseMotion(0, 0), InputEventType::PointerMove, {0, 1920}},
+        {MouseButton(SDL_MOUSEBUTTONUP, 540, 960), InputEventType::MouseUp, {1080, 0}},
+        {Finger(SDL_FINGERDOWN, 5, 0.5f, 0.25f), InputEventType::TouchDown, {540, 1440}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(input.Handle(c.event));
+    }
+    SDL_Event touchMouse = MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10);
+    touchMouse.button.which = SDL_TOUCH_MOUSEID;
+    EXPECT_TRUE(input.Handle(touchMouse)) << "taken, and dropped: the first finger already drives the mouse";
+    std::vector<InputEvent> events;
+    input.Poll(events);
+    ASSERT_EQ(events.size(), std::size(cases));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].type, cases[i].type) << i;
+        EXPECT_EQ(events[i].position, cases[i].position) << i;
+    }
+}
+
+SDL_Event Key(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    return event;
+}
+
+TEST_F(WindowTest, EscapeOpensThePausePanelAndLosingTheFocusPausesTheApplication) {
+    StartGame();
+    Frames(1);
+    ASSERT_TRUE(UiDriver::Click(engine->scene(), "ResumeButton"));
+    Frames(1);
+    ASSERT_FALSE(GameView::Of(engine->scene()).PausePanelVisible());
+    auto pump = [this](SDL_Event event) {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        window->PumpEvents(*engine, [this] { OpenPausePanel(*engine); });
+    };
+    pump(Key(SDLK_ESCAPE));
+    EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "Esc opens the pause panel";
+    pump(Key(SDLK_ESCAPE));
+    EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "and leaves it open";
+
+    const auto prefs = folders.config() / "prefs.json";
+    std::filesystem::remove(prefs);
+    PlayerPrefs::SetInt("WindowTest.Marker", 1);
+    pump(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(std::filesystem::exists(prefs)) << "an application pause writes the preferences";
 }
 
 // The whole program: the same script in the window and headless ends with the same report.
