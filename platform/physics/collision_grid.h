@@ -82,38 +82,14 @@ class CollisionGrid {
         for (int z = z0; z <= z1; ++z) {
             const Cell* row = &_cells[static_cast<std::size_t>(z) * _settings.cellsX];
             for (int x = x0; x <= x1; ++x) {
-                const Cell& cell = row[x];
-                if ((cell.layers & mask) == 0) {
-                    continue;
-                }
-                const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, Cell::kInline);
-                for (std::uint32_t i = 0; i < inlineCount; ++i) {
-                    VisitListing(cell.listings[i], mask, visit);
-                }
-                if (cell.count > Cell::kInline) {
-                    for (const std::uint32_t listing : _overflow[cell.overflow - 1]) {
-                        VisitListing(listing, mask, visit);
-                    }
-                }
+                VisitListings(row[x], mask, visit);
             }
         }
     }
     // Calls visit(id) for each listing on a layer of `mask` in the cell (x, z), which must be in the grid.
     template <typename Visitor>
     void VisitCell(int x, int z, std::uint32_t mask, Visitor&& visit) const {
-        const Cell& cell = _cells[static_cast<std::size_t>(z) * _settings.cellsX + x];
-        if ((cell.layers & mask) == 0) {
-            return;
-        }
-        const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, Cell::kInline);
-        for (std::uint32_t i = 0; i < inlineCount; ++i) {
-            VisitListing(cell.listings[i], mask, visit);
-        }
-        if (cell.count > Cell::kInline) {
-            for (const std::uint32_t listing : _overflow[cell.overflow - 1]) {
-                VisitListing(listing, mask, visit);
-            }
-        }
+        VisitListings(_cells[static_cast<std::size_t>(z) * _settings.cellsX + x], mask, visit);
     }
 
     // Which cells list anything, as bits, for grids of at most 64 by 64 cells (HasOccupancy): bit x of
@@ -162,6 +138,21 @@ class CollisionGrid {
     };
     static_assert(sizeof(Cell) == 64);
 
+    template <typename Visitor>
+    void VisitListings(const Cell& cell, std::uint32_t mask, Visitor& visit) const {
+        if ((cell.layers & mask) == 0) {
+            return;
+        }
+        const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, Cell::kInline);
+        for (std::uint32_t i = 0; i < inlineCount; ++i) {
+            VisitListing(cell.listings[i], mask, visit);
+        }
+        if (cell.count > Cell::kInline) {
+            for (const std::uint32_t listing : _overflow[cell.overflow - 1]) {
+                VisitListing(listing, mask, visit);
+            }
+        }
+    }
     template <typename Visitor>
     static void VisitListing(std::uint32_t listing, std::uint32_t mask, Visitor& visit) {
         if ((mask >> (listing >> kLayerShift)) & 1u) {
