@@ -1,5 +1,6 @@
-// Sphere casts (radius 0.3, as the balls cast) over a full field, ours against Bullet's convexSweepTest on
-// the same casts, and contact detection with many moving balls on a layer that ignores itself.
+// Sphere casts (radius 0.3, as the balls cast) over a full field, ours (in the form the game casts with,
+// which fills a hit) against Bullet's convexSweepTest on the same casts, and contact detection with many
+// moving balls on a layer that ignores itself.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,10 +64,12 @@ void BM_SphereCastOurs(benchmark::State& state) {
     Field& field = SharedField();
     const QueryFilter filter{LayerMask(1u << kFieldLayer)};
     std::size_t i = 0;
+    CastHit hit;
     for (auto _ : state) {
         const Cast& cast = field.casts[i++ & 4095];
         benchmark::DoNotOptimize(
-            field.world.SphereCast(cast.origin, kRadius, cast.direction, kMaxDistance, filter));
+            field.world.SphereCast(cast.origin, kRadius, cast.direction, kMaxDistance, filter, hit));
+        benchmark::DoNotOptimize(hit);
     }
     state.SetItemsProcessed(state.iterations());
     // How well the answers agree with Bullet's (whose sweep stops up to 0.001 short of contact).

@@ -12,6 +12,11 @@ CollisionGrid::CollisionGrid(const GridSettings& settings) : _settings(settings)
                   "the collision grid needs at least one cell of positive size");
     _inverseCellSize = 1.0 / settings.cellSize;
     _cells.resize(static_cast<std::size_t>(settings.cellsX) * settings.cellsZ);
+    _hasOccupancy = settings.cellsX <= 64 && settings.cellsZ <= 64;
+    if (_hasOccupancy) {
+        _rowBits.assign(static_cast<std::size_t>(settings.cellsZ), 0);
+        _columnBits.assign(static_cast<std::size_t>(settings.cellsX), 0);
+    }
 }
 
 namespace {
@@ -63,6 +68,12 @@ void CollisionGrid::Append(std::uint32_t id, int layer, std::uint32_t cellIndex)
     } else {
         Cell& cell = _cells[cellIndex];
         index = cell.count++;
+        if (index == 0 && _hasOccupancy) {
+            const std::uint32_t x = cellIndex % static_cast<std::uint32_t>(_settings.cellsX);
+            const std::uint32_t z = cellIndex / static_cast<std::uint32_t>(_settings.cellsX);
+            _rowBits[z] |= std::uint64_t{1} << x;
+            _columnBits[x] |= std::uint64_t{1} << z;
+        }
         if (index < Cell::kInline) {
             cell.listings[index] = listing;
         } else {
@@ -142,6 +153,12 @@ void CollisionGrid::Remove(std::uint32_t id) {
             _overflow[cell.overflow - 1].pop_back();
         }
         cell.count = last;
+        if (last == 0 && _hasOccupancy) {
+            const std::uint32_t x = place.cell % static_cast<std::uint32_t>(_settings.cellsX);
+            const std::uint32_t z = place.cell / static_cast<std::uint32_t>(_settings.cellsX);
+            _rowBits[z] &= ~(std::uint64_t{1} << x);
+            _columnBits[x] &= ~(std::uint64_t{1} << z);
+        }
         // The layer mask is rebuilt from what is left, so it never asks a query to look in vain.
         cell.layers = 0;
         for (std::uint32_t k = 0; k < cell.count; ++k) {

@@ -82,22 +82,23 @@ class CollisionGrid {
         for (int z = z0; z <= z1; ++z) {
             const Cell* row = &_cells[static_cast<std::size_t>(z) * _settings.cellsX];
             for (int x = x0; x <= x1; ++x) {
-                const Cell& cell = row[x];
-                if ((cell.layers & mask) == 0) {
-                    continue;
-                }
-                const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, Cell::kInline);
-                for (std::uint32_t i = 0; i < inlineCount; ++i) {
-                    VisitListing(cell.listings[i], mask, visit);
-                }
-                if (cell.count > Cell::kInline) {
-                    for (const std::uint32_t listing : _overflow[cell.overflow - 1]) {
-                        VisitListing(listing, mask, visit);
-                    }
-                }
+                VisitListings(row[x], mask, visit);
             }
         }
     }
+    // Calls visit(id) for each listing on a layer of `mask` in the cell (x, z), which must be in the grid.
+    template <typename Visitor>
+    void VisitCell(int x, int z, std::uint32_t mask, Visitor&& visit) const {
+        VisitListings(_cells[static_cast<std::size_t>(z) * _settings.cellsX + x], mask, visit);
+    }
+
+    // Which cells list anything, as bits, for grids of at most 64 by 64 cells (HasOccupancy): bit x of
+    // RowBits(z) and bit z of ColumnBits(x) are set when cell (x, z) is not empty. A cast walking a line
+    // of cells reads these instead of every cell's cache line, most of which are empty.
+    bool HasOccupancy() const { return _hasOccupancy; }
+    std::uint64_t RowBits(int z) const { return _rowBits[static_cast<std::size_t>(z)]; }
+    std::uint64_t ColumnBits(int x) const { return _columnBits[static_cast<std::size_t>(x)]; }
+
     // Calls visit(id) for each collider of the fallback list on a layer of `mask`.
     template <typename Visitor>
     void VisitFallback(std::uint32_t mask, Visitor&& visit) const {
@@ -138,6 +139,21 @@ class CollisionGrid {
     static_assert(sizeof(Cell) == 64);
 
     template <typename Visitor>
+    void VisitListings(const Cell& cell, std::uint32_t mask, Visitor& visit) const {
+        if ((cell.layers & mask) == 0) {
+            return;
+        }
+        const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, Cell::kInline);
+        for (std::uint32_t i = 0; i < inlineCount; ++i) {
+            VisitListing(cell.listings[i], mask, visit);
+        }
+        if (cell.count > Cell::kInline) {
+            for (const std::uint32_t listing : _overflow[cell.overflow - 1]) {
+                VisitListing(listing, mask, visit);
+            }
+        }
+    }
+    template <typename Visitor>
     static void VisitListing(std::uint32_t listing, std::uint32_t mask, Visitor& visit) {
         if ((mask >> (listing >> kLayerShift)) & 1u) {
             visit(listing & kIdMask);
@@ -174,6 +190,9 @@ class CollisionGrid {
     std::vector<std::uint32_t> _fallback;               // listings of the colliders reaching outside the grid
     std::uint32_t _fallbackLayers = 0;                  // bit l: some listing in _fallback is on layer l
     std::vector<Filing> _places;                        // per id; emptied, not freed, on removal
+    bool _hasOccupancy = false;
+    std::vector<std::uint64_t> _rowBits;     // per z: bit x set when cell (x, z) is not empty
+    std::vector<std::uint64_t> _columnBits;  // per x: bit z set when cell (x, z) is not empty
 };
 
 }  // namespace volley::physics_detail

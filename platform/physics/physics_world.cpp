@@ -272,8 +272,9 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    std::optional<CastHit> Cast(const Vector3& origin, double radius, const Vector3& direction,
-                                float maxDistance, const QueryFilter& filter) const;
+    // Fills `hit` only when there is one.
+    bool Cast(const Vector3& origin, double radius, const Vector3& direction, float maxDistance,
+              const QueryFilter& filter, CastHit& hit) const;
 
     // Contact sets.
     using Partner = ContactSet::Partner;
@@ -483,13 +484,12 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
     return ((_impl->collidesWith[layerA] >> layerB) & 1u) == 0;
 }
 
-std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double radius,
-                                                const Vector3& direction, float maxDistance,
-                                                const QueryFilter& filter) const {
+bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector3& direction,
+                              float maxDistance, const QueryFilter& filter, CastHit& hit) const {
     Vec3 d(direction);
     const double length = glm::length(d);
     if (!(length > 0.0) || !(maxDistance >= 0.0f) || !std::isfinite(length)) {
-        return std::nullopt;
+        return false;
     }
     d /= length;
     const Vec3 o(origin);
@@ -500,6 +500,7 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
     std::uint64_t bestSerial = 0;
     std::uint32_t bestId = 0;
     SweepHit best;
+    SweepHit sweep;  // filled whole by every sweep that hits; kept out of the loop to spare its zeroing
     const std::uint32_t query = NextStamp();
     const auto test = [&](std::uint32_t id) {
         if (stamps[id] == query) {
@@ -510,14 +511,13 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
         if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
             return;
         }
-        SweepHit hit;
-        if (physics_detail::SweepSphere(shapes[id], o, d, radius, reach, hit) != SweepResult::Hit) {
+        if (physics_detail::SweepSphere(shapes[id], o, d, radius, reach, sweep) != SweepResult::Hit) {
             return;
         }
-        if (!found || hit.distance < reach || (hit.distance == reach && h.serial < bestSerial)) {
+        if (!found || sweep.distance < reach || (sweep.distance == reach && h.serial < bestSerial)) {
             found = true;
-            reach = hit.distance;
-            best = hit;
+            reach = sweep.distance;
+            best = sweep;
             bestSerial = h.serial;
             bestId = id;
         }
@@ -537,11 +537,32 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
     // The disc's reach in cells, with the grid's query margin: filing is tight, so a collider touching the
     // disc exactly at a cell edge may be listed only on the far side of that edge.
     const double r = radius * grid.InverseCellSize() + CollisionGrid::kQueryMargin;
+    const bool occupancy = grid.HasOccupancy();
+    // The cells of line ka (a column when walking along x, a row otherwise) that list anything.
+    const auto lineBits = [&](int ka) { return alongX ? grid.ColumnBits(ka) : grid.RowBits(ka); };
     const auto visitRow = [&](int ka, int kb0, int kb1) {
-        if (alongX) {
-            VisitCells(ka, kb0, ka, kb1, mask, test);
-        } else {
-            VisitCells(kb0, ka, kb1, ka, mask, test);
+        if (!occupancy) {
+            if (alongX) {
+                VisitCells(ka, kb0, ka, kb1, mask, test);
+            } else {
+                VisitCells(kb0, ka, kb1, ka, mask, test);
+            }
+            return;
+        }
+        kb0 = std::max(kb0, 0);
+        kb1 = std::min(kb1, nb - 1);
+        if (kb1 < kb0) {
+            return;
+        }
+        const int span = kb1 - kb0 + 1;
+        const std::uint64_t range = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1) << kb0;
+        for (std::uint64_t bits = lineBits(ka) & range; bits != 0; bits &= bits - 1) {
+            const int kb = std::countr_zero(bits);
+            if (alongX) {
+                grid.VisitCell(ka, kb, mask, test);
+            } else {
+                grid.VisitCell(kb, ka, mask, test);
+            }
         }
     };
     if (std::abs(da) < 1e-12) {
@@ -576,7 +597,7 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
                 break;
             }
             const double exit = std::min(t2, reach);
-            if (exit < enter) {
+            if (exit < enter || (occupancy && lineBits(ka) == 0)) {
                 continue;
             }
             const double bAtEnter = pb + enter * db;
@@ -586,28 +607,33 @@ std::optional<CastHit> PhysicsWorld::Impl::Cast(const Vector3& origin, double ra
         }
     }
     if (!found) {
-        return std::nullopt;
+        return false;
     }
-    CastHit hit;
     hit.distance = static_cast<float>(best.distance);
     hit.point = Vector3(best.point);
     hit.normal = Vector3(best.normal);
     hit.collider = HandleOf(bestId);
     hit.user = slots[bestId].desc.user;
-    return hit;
+    return true;
 }
 
 std::optional<CastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
                                              float maxDistance, const QueryFilter& filter) const {
-    return _impl->Cast(origin, 0.0, direction, maxDistance, filter);
+    CastHit hit;
+    return _impl->Cast(origin, 0.0, direction, maxDistance, filter, hit) ? std::optional<CastHit>(hit)
+                                                                         : std::nullopt;
 }
 
 std::optional<CastHit> PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                                 float maxDistance, const QueryFilter& filter) const {
-    if (!(radius >= 0.0f)) {
-        return std::nullopt;
-    }
-    return _impl->Cast(origin, radius, direction, maxDistance, filter);
+    CastHit hit;
+    return SphereCast(origin, radius, direction, maxDistance, filter, hit) ? std::optional<CastHit>(hit)
+                                                                           : std::nullopt;
+}
+
+bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                              float maxDistance, const QueryFilter& filter, CastHit& hit) const {
+    return radius >= 0.0f && _impl->Cast(origin, radius, direction, maxDistance, filter, hit);
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vector<ColliderHandle>& results,

@@ -82,6 +82,10 @@ class PhysicsWorld {
     std::optional<CastHit> SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                                       float maxDistance = kUnlimitedDistance,
                                       const QueryFilter& filter = {}) const;
+    // The same cast, filling `hit` only when there is one (true), with no optional to build and copy:
+    // the form of casts made every step.
+    bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                    const QueryFilter& filter, CastHit& hit) const;
     // Every collider that the sphere touches or overlaps, in the order the colliders were added. `results`
     // is cleared first.
     void OverlapSphere(const Vector3& centre, float radius, std::vector<ColliderHandle>& results,

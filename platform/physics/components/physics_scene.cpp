@@ -134,12 +134,11 @@ std::optional<RaycastHit> PhysicsScene::Raycast(const Vector3& origin, const Vec
 bool PhysicsScene::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                               float maxDistance, LayerMask mask, RaycastHit& hit, bool hitTriggers) {
     Sync();
-    const std::optional<CastHit> found =
-        _world.SphereCast(origin, radius, direction, maxDistance, QueryFilter{mask, hitTriggers});
-    if (!found) {
+    CastHit found;
+    if (!_world.SphereCast(origin, radius, direction, maxDistance, QueryFilter{mask, hitTriggers}, found)) {
         return false;
     }
-    hit = RaycastHit{found->distance, found->point, found->normal, static_cast<Collider*>(found->user)};
+    hit = RaycastHit{found.distance, found.point, found.normal, static_cast<Collider*>(found.user)};
     return true;
 }
 
