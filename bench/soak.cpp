@@ -87,7 +87,7 @@ class SoakGame {
     }
 
     ScriptedInput input;
-    Autoplayer player{5};
+    SimplePlayer player{5};
     std::unique_ptr<Engine> engine;
     RunStats stats;
 
