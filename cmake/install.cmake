@@ -52,5 +52,8 @@ set(CPACK_PACKAGE_FILE_NAME "volley-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the libraries' own dependencies do not name: the font the text is drawn with, and an OpenGL
+# driver for libepoxy to load at run time.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libgl1-mesa-dri | libgl1-amber-dri")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)
