@@ -65,7 +65,38 @@ class HmacSha1 {
         OPENSSL_cleanse(&context, sizeof(context));
     }
 
+    // out = HMAC(key, message) for a message of one digest's length (the iterations after the first):
+    // each half is one block, padded here once, so that it costs one block transform and no final step.
+    void MacOfDigest(const std::uint8_t (&message)[kDigest], std::uint8_t (&out)[kDigest]) const {
+        std::uint8_t block[kBlock] = {};
+        std::memcpy(block, message, kDigest);
+        block[kDigest] = 0x80;
+        // The message's length in bits after the pad block: (64 + 20) * 8 = 672, big-endian.
+        block[kBlock - 2] = 0x02;
+        block[kBlock - 1] = 0xA0;
+        SHA_CTX context = _inner;
+        SHA1_Transform(&context, block);
+        StoreDigest(context, block);
+        context = _outer;
+        SHA1_Transform(&context, block);
+        StoreDigest(context, out);
+        OPENSSL_cleanse(&context, sizeof(context));
+        OPENSSL_cleanse(block, sizeof(block));
+    }
+
   private:
+    template <std::size_t N>
+    static void StoreDigest(const SHA_CTX& context, std::uint8_t (&out)[N]) {
+        static_assert(N >= kDigest);
+        const SHA_LONG words[5] = {context.h0, context.h1, context.h2, context.h3, context.h4};
+        for (std::size_t i = 0; i < 5; ++i) {
+            out[4 * i] = static_cast<std::uint8_t>(words[i] >> 24);
+            out[4 * i + 1] = static_cast<std::uint8_t>(words[i] >> 16);
+            out[4 * i + 2] = static_cast<std::uint8_t>(words[i] >> 8);
+            out[4 * i + 3] = static_cast<std::uint8_t>(words[i]);
+        }
+    }
+
     SHA_CTX _inner;
     SHA_CTX _outer;
 };
@@ -88,7 +119,7 @@ std::vector<std::uint8_t> Pbkdf2HmacSha1(std::string_view password, std::span<co
         mac.Mac(salt, index, u);
         std::memcpy(t, u, kDigest);
         for (int i = 1; i < iterations; ++i) {
-            mac.Mac(u, {}, u);
+            mac.MacOfDigest(u, u);
             for (std::size_t k = 0; k < kDigest; ++k) {
                 t[k] ^= u[k];
             }
