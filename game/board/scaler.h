@@ -12,9 +12,9 @@ class Scaler {
     Scaler() = default;
     explicit Scaler(GameObject* target) : _target(target) {}
 
-    // Starts a pulse. A pulse still running is not stopped; only the newest one is remembered.
+    // Starts a pulse; a pulse still running starts again from its beginning.
     void Scale();
-    // Kills the last pulse without completing it and puts the scale back at (1, 1, 1).
+    // Kills the pulse without completing it and puts the scale back at (1, 1, 1).
     void Reset();
 
   private:

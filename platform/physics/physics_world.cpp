@@ -155,9 +155,10 @@ struct PhysicsWorld::Impl {
         return stamp;
     }
 
-    // The hot record's copy of the description's flags.
+    // The hot record's copy of the description's flags, and the collider's place in the list of enabled
+    // rigid bodies.
     void RefreshFlags(std::uint32_t id) {
-        const Collider& collider = slots[id];
+        Collider& collider = slots[id];
         Hot& h = hot[id];
         h.layer = static_cast<std::uint8_t>(collider.desc.layer);
         h.enabled = collider.alive && collider.desc.enabled;
@@ -167,16 +168,15 @@ struct PhysicsWorld::Impl {
         }
         h.rigid = collider.desc.hasRigidBody;
         const bool body = h.enabled && h.rigid;
-        Collider& c = slots[id];
-        if (body && c.bodyIndex == 0) {
+        if (body && collider.bodyIndex == 0) {
             bodies.push_back(id);
-            c.bodyIndex = static_cast<std::uint32_t>(bodies.size());
-        } else if (!body && c.bodyIndex != 0) {
+            collider.bodyIndex = static_cast<std::uint32_t>(bodies.size());
+        } else if (!body && collider.bodyIndex != 0) {
             const std::uint32_t moved = bodies.back();
-            bodies[c.bodyIndex - 1] = moved;
-            slots[moved].bodyIndex = c.bodyIndex;
+            bodies[collider.bodyIndex - 1] = moved;
+            slots[moved].bodyIndex = collider.bodyIndex;
             bodies.pop_back();
-            c.bodyIndex = 0;
+            collider.bodyIndex = 0;
         }
     }
 

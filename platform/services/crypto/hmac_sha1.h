@@ -11,7 +11,8 @@
 
 namespace volley::crypto {
 
-// Hash: copyable, with Update(span of bytes), Finish() -> Sha1::Digest and static Of(span).
+// Hash: copyable, with Update(span of bytes), Finish() -> Sha1::Digest, static Of(span), and the raw
+// TransformBlock(block) and StateDigest() -> Sha1::Digest.
 template <class Hash>
 class BasicHmacSha1 {
   public:
@@ -51,6 +52,28 @@ class BasicHmacSha1 {
         const Sha1::Digest digest = outer.Finish();
         SecureWipe(&inner, sizeof(inner));
         SecureWipe(&outer, sizeof(outer));
+        return digest;
+    }
+
+    // HMAC(key, message) for a message of one digest's length (PBKDF2's iterations after the first): each
+    // half is one block, padded here once, so it costs one block transform and no final step.
+    Sha1::Digest OfDigest(const Sha1::Digest& message) const {
+        std::array<std::uint8_t, Sha1::BlockSize> block{};
+        std::copy(message.begin(), message.end(), block.begin());
+        block[Sha1::DigestSize] = 0x80;
+        // The message's length in bits after the pad block: (64 + 20) * 8 = 672, big-endian.
+        block[Sha1::BlockSize - 2] = 0x02;
+        block[Sha1::BlockSize - 1] = 0xA0;
+        Hash inner = _inner;
+        inner.TransformBlock(block.data());
+        const Sha1::Digest innerDigest = inner.StateDigest();
+        std::copy(innerDigest.begin(), innerDigest.end(), block.begin());
+        Hash outer = _outer;
+        outer.TransformBlock(block.data());
+        const Sha1::Digest digest = outer.StateDigest();
+        SecureWipe(&inner, sizeof(inner));
+        SecureWipe(&outer, sizeof(outer));
+        SecureWipe(block.data(), block.size());
         return digest;
     }
 

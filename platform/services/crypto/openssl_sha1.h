@@ -22,6 +22,15 @@ class OpenSslSha1 {
         SHA1_Final(digest.data(), &_context);
         return digest;
     }
+    void TransformBlock(const std::uint8_t* block) { SHA1_Transform(&_context, block); }
+    Sha1::Digest StateDigest() const {
+        const SHA_LONG words[5] = {_context.h0, _context.h1, _context.h2, _context.h3, _context.h4};
+        Sha1::Digest digest;
+        for (std::size_t i = 0; i < digest.size(); ++i) {
+            digest[i] = static_cast<std::uint8_t>(words[i / 4] >> (24 - 8 * (i % 4)));
+        }
+        return digest;
+    }
     static Sha1::Digest Of(std::span<const std::uint8_t> bytes) {
         OpenSslSha1 sha;
         sha.Update(bytes);

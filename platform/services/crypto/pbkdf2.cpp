@@ -31,7 +31,7 @@ std::vector<std::uint8_t> Derive(std::string_view password, std::span<const std:
         Sha1::Digest u = mac.Of(salt, index);
         Sha1::Digest t = u;
         for (int i = 1; i < iterations; ++i) {
-            u = mac.Of(u);
+            u = mac.OfDigest(u);
             for (std::size_t j = 0; j < t.size(); ++j)
                 t[j] ^= u[j];
         }

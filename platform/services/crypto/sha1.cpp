@@ -70,6 +70,14 @@ void Sha1::Update(std::span<const std::uint8_t> bytes) {
     }
 }
 
+Sha1::Digest Sha1::StateDigest() const {
+    Digest digest;
+    for (std::size_t i = 0; i < DigestSize; ++i) {
+        digest[i] = static_cast<std::uint8_t>(_state[i / 4] >> (24 - 8 * (i % 4)));
+    }
+    return digest;
+}
+
 Sha1::Digest Sha1::Finish() {
     const std::uint64_t bits = _length * 8;
     std::uint8_t padding[BlockSize * 2] = {0x80};
@@ -78,11 +86,7 @@ Sha1::Digest Sha1::Finish() {
     for (int i = 0; i < 8; ++i)
         padding[padLength + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
     Update(std::span<const std::uint8_t>(padding, padLength + 8));
-    Digest digest;
-    for (std::size_t i = 0; i < DigestSize; ++i) {
-        digest[i] = static_cast<std::uint8_t>(_state[i / 4] >> (24 - 8 * (i % 4)));
-    }
-    return digest;
+    return StateDigest();
 }
 
 Sha1::Digest Sha1::Of(std::span<const std::uint8_t> bytes) {

@@ -21,6 +21,11 @@ class Sha1 {
 
     static Digest Of(std::span<const std::uint8_t> bytes);
 
+    // The raw steps under a message of known length that the caller padded itself (HMAC's digest-sized
+    // messages): one block transform of the state, and the state as a digest, with no final step.
+    void TransformBlock(const std::uint8_t* block) { Compress(block); }
+    Digest StateDigest() const;
+
   private:
     void Compress(const std::uint8_t* block);
 

@@ -134,6 +134,17 @@ bool IsActive(TweenHandle handle) {
     return scene != nullptr && TweenRunner::Of(*scene).Find(handle) != nullptr;
 }
 
+bool Restart(TweenHandle handle) {
+    Scene* scene = PlayedScene();
+    TweenRunner::Tween* tween = scene != nullptr ? TweenRunner::Of(*scene).Find(handle) : nullptr;
+    if (tween == nullptr) {
+        return false;
+    }
+    tween->elapsed = 0.0f;
+    tween->target->SetLocalScale(Vector3(tween->from));
+    return true;
+}
+
 int ActiveCount(Scene& scene) {
     return TweenRunner::Of(scene).ActiveCount();
 }

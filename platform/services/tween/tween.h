@@ -42,6 +42,9 @@ namespace Tweens {
 TweenBuilder ScaleTo(GameObject* target, float endValue, float duration);
 void Kill(TweenHandle handle);
 bool IsActive(TweenHandle handle);
+// Starts a running tween again from its beginning (its from value, applied at once), keeping its handle,
+// target and settings; false, changing nothing, for a finished, killed or unset handle.
+bool Restart(TweenHandle handle);
 // Tweens running in the scene of `target`'s kind (for tests and the report).
 int ActiveCount(Scene& scene);
 

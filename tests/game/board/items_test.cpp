@@ -67,15 +67,36 @@ TEST(CubeTakeDamage, OutcomesAndEventOrder) {
     }
 }
 
+// The pulse; hits in quick succession keep one pulse, started again by each hit, and taking the block
+// away mid-pulse leaves nothing that scales its view afterwards.
 TEST(CubeTakeDamage, PulseShrinksTheViewAndGrowsItBack) {
     BoardScene board;
-    auto* cube = board.Place<Cube>(ItemType::Cube, {2.0f, 0.0f, 5.0f}, 5);
+    auto* cube = board.Place<Cube>(ItemType::Cube, {2.0f, 0.0f, 5.0f}, 50);
     GameObject* view = cube->gameObject()->Find("View");
     cube->TakeDamage(1);
     board.Run(0.1);
     EXPECT_NEAR(view->localScale().x, 0.8f, 0.02f);
     board.Run(0.12);
     EXPECT_FLOAT_EQ(view->localScale().x, 1.0f);
+    EXPECT_EQ(Tweens::ActiveCount(board.scene()), 0);
+
+    cube->TakeDamage(1);
+    board.Run(0.15);
+    cube->TakeDamage(1);
+    EXPECT_EQ(view->localScale().x, 1.0f) << "a hit during a pulse starts it again from full size";
+    EXPECT_EQ(Tweens::ActiveCount(board.scene()), 1);
+    board.Run(0.1);
+    EXPECT_NEAR(view->localScale().x, 0.8f, 0.02f);
+    board.Run(0.12);
+    EXPECT_FLOAT_EQ(view->localScale().x, 1.0f);
+
+    cube->TakeDamage(1);
+    board.Run(0.05);
+    cube->TakeDamage(1);
+    board.Run(0.05);
+    cube->gameObject()->SetActive(false);
+    board.Run(0.02);
+    EXPECT_EQ(view->localScale(), Vector3(1.0f));
     EXPECT_EQ(Tweens::ActiveCount(board.scene()), 0);
 }
 
