@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "app/game_setup.h"
 #include "fuzz/targets/contract.h"
 #include "game/fx/fx_stats.h"
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
@@ -33,6 +35,13 @@ Sandbox::Sandbox() {
     setenv("XDG_DATA_HOME", (_root / "home/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (_root / "home/config").c_str(), 1);
     EngineLog::SilenceConsole();
+    // The log is quiet, so an assertion says itself what failed before the run ends.
+    SetAssertHandler(
+        [](const std::string& expression, const std::string& message, const char* file, int line) {
+            std::fprintf(stderr, "assertion failed at %s:%d: %s (%s)\n", file, line, message.c_str(),
+                         expression.c_str());
+            std::abort();
+        });
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(Get()._root, ignored);
