@@ -69,11 +69,12 @@ Sandbox::Sandbox() {
                          expression.c_str());
             std::abort();
         });
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(Get()._root, ignored);
-    });
     Clear();
+}
+
+Sandbox::~Sandbox() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_root, ignored);
 }
 
 void Sandbox::Clear() {

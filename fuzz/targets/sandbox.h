@@ -25,6 +25,7 @@ class Sandbox {
 
   private:
     Sandbox();
+    ~Sandbox();
     std::filesystem::path _root;
 };
 
