@@ -1,8 +1,13 @@
 #include "fuzz/targets/sandbox.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -11,6 +16,7 @@
 #include "app/game_setup.h"
 #include "fuzz/targets/contract.h"
 #include "game/fx/fx_stats.h"
+#include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
@@ -24,20 +30,51 @@ Sandbox& Sandbox::Get() {
     return sandbox;
 }
 
+namespace {
+
+// A run that crashes never gets to remove its sandbox, and fuzzing crashes by design: a new sandbox
+// removes those whose process is gone (the name holds the process id).
+void RemoveAbandonedSandboxes(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("volley-fuzz-")) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + std::strlen("volley-fuzz-"), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+}  // namespace
+
 Sandbox::Sandbox() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/volley-fuzz-XXXXXX";
+    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    RemoveAbandonedSandboxes(folder);
+    std::string pattern = folder + "/volley-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
     FuzzRequire(mkdtemp(pattern.data()) != nullptr, "cannot make the sandbox folder " + pattern);
     _root = pattern;
     setenv("HOME", (_root / "home").c_str(), 1);
     setenv("XDG_DATA_HOME", (_root / "home/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (_root / "home/config").c_str(), 1);
     EngineLog::SilenceConsole();
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(Get()._root, ignored);
-    });
+    // The log is quiet, so an assertion says itself what failed before the run ends.
+    SetAssertHandler(
+        [](const std::string& expression, const std::string& message, const char* file, int line) {
+            std::fprintf(stderr, "assertion failed at %s:%d: %s (%s)\n", file, line, message.c_str(),
+                         expression.c_str());
+            std::abort();
+        });
     Clear();
+}
+
+Sandbox::~Sandbox() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_root, ignored);
 }
 
 void Sandbox::Clear() {

@@ -11,7 +11,8 @@ namespace volley::fuzz {
 class Sandbox {
   public:
     // The sandbox of this process, made on first use (under $TMPDIR, else /tmp) and removed at exit.
-    // First use also quiets the console log and points $HOME and the XDG folders into the sandbox.
+    // First use also quiets the console log (an assertion still prints its message) and points $HOME and
+    // the XDG folders into the sandbox.
     static Sandbox& Get();
 
     // Empties the folders and points the game's data and configuration folders at them again.
@@ -24,6 +25,7 @@ class Sandbox {
 
   private:
     Sandbox();
+    ~Sandbox();
     std::filesystem::path _root;
 };
 
