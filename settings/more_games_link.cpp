@@ -6,6 +6,10 @@
 
 namespace volley {
 
+void MoreGamesLink::Validate() const {
+    RequireComponent<Button>("Button");
+}
+
 void MoreGamesLink::Awake() {
     _toMarket = GetComponent<Button>();
     VOLLEY_ASSERT(_toMarket != nullptr, Describe() + ": the object has no Button");

@@ -16,6 +16,7 @@ class MoreGamesLink : public Component {
     static constexpr const char* StoreUrlPrefix = "market://details?id=";
     static constexpr const char* EventPrefix = "more_games_link_";
 
+    void Validate() const override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

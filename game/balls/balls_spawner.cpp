@@ -15,9 +15,11 @@ namespace volley {
 void BallsSpawner::Validate() const {
     RequireField(_ballTemplate != nullptr, "_ballTemplate");
     RequireField(_trajectoryRenderer != nullptr, "_trajectoryRenderer");
-    if (_poolSize < 0) {
-        throw ComponentFault("_poolSize",
-                             "is " + std::to_string(_poolSize) + "; a pool holds 0 balls or more");
+    // The pool's balls are made up front at start: a huge pool would spend the memory at once.
+    constexpr int PoolSizeAtMost = 100000;
+    if (_poolSize < 0 || _poolSize > PoolSizeAtMost) {
+        throw ComponentFault("_poolSize", "is " + std::to_string(_poolSize) + "; a pool holds 0 to " +
+                                              std::to_string(PoolSizeAtMost) + " balls");
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/core/saturating.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_fault.h"
 
 namespace volley {
 namespace {
@@ -17,6 +18,9 @@ namespace {
 constexpr int MaxClampedHealth = 99;
 // A line uses at most this many cells: five blocks, a pickup and a bomb.
 constexpr int CellsPerLineAtMost = 7;
+// Upper bounds of the designer's numbers, far above any field the game can show.
+constexpr int CellsPerLineAtMostInScene = 256;
+constexpr int PoolSizeAtMost = 10000;
 
 bool IsMultiple(int round, int period) {
     return round % period == 0;
@@ -30,6 +34,16 @@ void ItemsGenerator::Validate() const {
     RequireField(_cylinderTemplate != nullptr, "_cylinderTemplate");
     RequireField(_pickupableBallTemplate != nullptr, "_pickupableBallTemplate");
     RequireField(_bombTemplate != nullptr, "_bombTemplate");
+    // Both are made up front at start; beyond these the game would spend its memory on cells and items
+    // no field shows.
+    if (_cellCount > CellsPerLineAtMostInScene) {
+        throw ComponentFault("_cellCount", "is " + std::to_string(_cellCount) + "; a line holds at most " +
+                                               std::to_string(CellsPerLineAtMostInScene) + " cells");
+    }
+    if (_poolSize > PoolSizeAtMost) {
+        throw ComponentFault("_poolSize", "is " + std::to_string(_poolSize) + "; at most " +
+                                              std::to_string(PoolSizeAtMost) + " blocks are made up front");
+    }
 }
 
 void ItemsGenerator::Awake() {

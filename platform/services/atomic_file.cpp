@@ -1,5 +1,7 @@
 #include "platform/services/atomic_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,9 +60,30 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& targe
     }
 }
 
-// How long a temporary file of ours may stand untouched before it counts as left behind. A save takes
-// milliseconds, so no running write still owns one this old.
+// How long a temporary file of ours may stand untouched before it counts as left behind, where the file
+// system cannot tell whether a writer still holds it (no advisory locks). A save takes milliseconds.
 constexpr std::chrono::seconds StaleAfter{60};
+
+// Whether a temporary file of ours was left behind by a writer that is gone. A writer holds an advisory
+// lock on its temporary file for as long as it writes; the kernel drops the lock when the process ends,
+// however it ends, so a file that can be locked belongs to no live writer and a file that cannot is
+// another running game's write in progress.
+bool LeftBehind(const std::filesystem::directory_entry& entry) {
+    const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    bool gone = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        gone = true;
+    } else if (errno != EWOULDBLOCK) {
+        std::error_code error;
+        const auto written = entry.last_write_time(error);
+        gone = !error && std::filesystem::file_time_type::clock::now() - written >= StaleAfter;
+    }
+    ::close(fd);
+    return gone;
+}
 
 // Removes the temporary files of this target that a process killed in the middle of a write left
 // behind; without this, every such kill adds one. Only names of our own pattern (the prefix and
@@ -68,7 +91,6 @@ constexpr std::chrono::seconds StaleAfter{60};
 // removed stays, and the write goes on.
 void RemoveStaleTemporaries(const std::filesystem::path& directory, const std::string& prefix) {
     std::error_code error;
-    const auto now = std::filesystem::file_time_type::clock::now();
     for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -79,8 +101,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& directory, const std::s
         if (it->symlink_status(entryError).type() != std::filesystem::file_type::regular) {
             continue;
         }
-        const auto written = it->last_write_time(entryError);
-        if (!entryError && now - written >= StaleAfter) {
+        if (LeftBehind(*it)) {
             std::filesystem::remove(it->path(), entryError);
         }
     }
@@ -100,6 +121,9 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         Fail("create temporary file", path, errno);
     }
     temp.path = pattern;
+    // Held until the descriptor closes, or the process ends: it tells another game's clean-up that this
+    // file is a write in progress. Without lock support the age rule above decides instead.
+    (void)::flock(temp.fd, LOCK_EX | LOCK_NB);
     WriteAll(temp.fd, bytes, path);
     if (::fsync(temp.fd) != 0) {
         Fail("flush", path, errno);

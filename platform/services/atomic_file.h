@@ -5,8 +5,9 @@
 // disk (fsync) and renames it over the target. A failure at any step removes the temporary file, leaves
 // the previous file as it was, and throws std::filesystem::filesystem_error naming the path and the step.
 // The directory must exist. The temporary file is ".NAME.tmp-XXXXXX" beside the target; one of this
-// target's that has stood untouched for a minute was left by a process killed in the middle of a write,
-// and the next write removes it.
+// target's that no live writer holds (each writer keeps an advisory lock on its own until it is done;
+// where the file system has no locks, one that has stood untouched for a minute) was left by a process
+// killed in the middle of a write, and the next write removes it.
 //
 // Why the target always holds the old record or the new one, never neither:
 // - A killed process (crash, kill -9) loses nothing that reached the kernel: the bytes are in the page

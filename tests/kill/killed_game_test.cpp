@@ -237,10 +237,8 @@ TEST_F(KilledGame, LeavesASaveAndPreferencesThatTheGameReallyHad) {
     EXPECT_TRUE(outcome.faults.empty())
         << outcome.faults.size() << " faults, the first: " << outcome.faults[0];
     // The store removes the temporary files of interrupted writes when it next writes there.
-    if (std::getenv("VOLLEY_KILL_EXPECT_NO_TEMPORARY_FILES") != nullptr) {
-        EXPECT_TRUE(outcome.leftovers.empty())
-            << outcome.leftovers.size() << " left, the first: " << outcome.leftovers[0];
-    }
+    EXPECT_TRUE(outcome.leftovers.empty())
+        << outcome.leftovers.size() << " left, the first: " << outcome.leftovers[0];
 }
 
 }  // namespace

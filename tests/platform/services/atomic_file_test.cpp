@@ -1,7 +1,10 @@
 #include "platform/services/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -62,27 +65,27 @@ TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(Read(path), "works again");
 }
 
-// What a write killed half-way leaves: its temporary file. The next write of that target removes its
-// own old ones and nothing else (a fresh one may belong to a write still running).
-TEST_F(AtomicFileTest, AWriteRemovesTheStaleTemporaryFilesOfItsTarget) {
-    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
-    const auto make = [&](const std::string& name, bool stale) {
-        std::ofstream(dir / name) << "left behind";
-        if (stale) {
-            std::filesystem::last_write_time(dir / name, old);
-        }
-    };
-    make(".record.tmp-a1B2c3", true);
-    make(".record.tmp-Zz9Yy8", true);
-    const char* kept[] = {".record.tmp-fresh1", ".other.tmp-a1B2c3", ".record.tmp-a1B2c3d",
+// What a write killed half-way leaves: its temporary file, which no live writer holds any more. The next
+// write of that target removes those and nothing else: a write still running (here, one holding its lock
+// from another descriptor) keeps its file, however new or old.
+TEST_F(AtomicFileTest, AWriteRemovesTheTemporaryFilesThatNoWriterHolds) {
+    const auto make = [&](const std::string& name) { std::ofstream(dir / name) << "left behind"; };
+    make(".record.tmp-a1B2c3");
+    make(".record.tmp-Zz9Yy8");
+    std::filesystem::last_write_time(dir / ".record.tmp-Zz9Yy8",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    const char* kept[] = {".record.tmp-held01", ".other.tmp-a1B2c3", ".record.tmp-a1B2c3d",
                           "record.tmp-a1B2c3", ".record.tmp-a1B"};
     for (const char* name : kept) {
-        make(name, name != kept[0]);
+        make(name);
     }
+    const int held = ::open((dir / kept[0]).c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     std::filesystem::create_directory(dir / ".record.tmp-dir123");
-    std::filesystem::last_write_time(dir / ".record.tmp-dir123", old);
 
     WriteFileAtomically(dir / "record", "saved");
+    ::close(held);
     EXPECT_EQ(Read(dir / "record"), "saved");
     EXPECT_FALSE(std::filesystem::exists(dir / ".record.tmp-a1B2c3"));
     EXPECT_FALSE(std::filesystem::exists(dir / ".record.tmp-Zz9Yy8"));
