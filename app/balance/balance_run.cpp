@@ -91,8 +91,8 @@ int Compare(const BalanceOptions& options, std::ostream& err) {
     fs::create_directories(options.out, failed);
     std::string error;
     if (failed || !WriteBalanceFigures({&runs[0], &runs[1]}, options.out, error)) {
-        err << "volley: balance: " << (failed ? "cannot make " + options.out + ": " + failed.message() : error)
-            << "\n";
+        err << "volley: balance: "
+            << (failed ? "cannot make " + options.out + ": " + failed.message() : error) << "\n";
         return 1;
     }
     err << "volley: balance: " << (fs::path(options.out) / "index.html").string() << "\n";

@@ -227,7 +227,8 @@ struct PhysicsWorld::Impl {
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
         WorldShape& shape = shapes[id];
-        if (collider.desc.shape.type == ShapeType::Sphere && shape.type == ShapeType::Sphere && !shape.refused) {
+        if (collider.desc.shape.type == ShapeType::Sphere && shape.type == ShapeType::Sphere &&
+            !shape.refused) {
             // A sphere only needs its centre and bounds; the rest of the world shape stays as it is.
             shape.centre = Vec3(collider.desc.pose.position);
             shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};

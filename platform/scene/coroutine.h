@@ -10,11 +10,11 @@
 //   seconds (scaled or real, by the wait's kind) have passed since the wait began.
 // - Stopping by handle ends the routine (its frame is destroyed); stopping a finished or stopped
 //   routine does nothing. A routine ends when its component's object is deactivated or destroyed.
-#include "platform/core/std_coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <utility>
+#include "platform/core/std_coroutine.h"
 
 namespace volley {
 
