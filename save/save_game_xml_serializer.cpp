@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/char_conv.h"
+#include "platform/core/xml_escape.h"
 
 namespace volley {
 namespace {
@@ -12,32 +13,6 @@ namespace {
 constexpr std::string_view Declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
 constexpr std::string_view RootName = "SaveRecord";
 constexpr int MaxDepth = 64;
-
-void Escape(std::string& out, std::string_view text) {
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += "&#" + std::to_string(c) + ";";
-                } else {
-                    out += ch;
-                }
-        }
-    }
-}
 
 std::string ScalarText(const save::SaveNode& node) {
     switch (node.type()) {
@@ -94,7 +69,7 @@ void WriteElement(std::string& out, std::string_view name, const save::SaveNode&
         }
     } else {
         out += '>';
-        Escape(out, ScalarText(node));
+        AppendXmlEscaped(out, ScalarText(node));
     }
     out += "</";
     out += name;

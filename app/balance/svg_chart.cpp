@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/core/xml_escape.h"
+
 namespace volley {
 namespace {
 
@@ -136,26 +138,7 @@ std::string Closing(const std::vector<std::pair<std::string, std::string>>& lege
 }  // namespace
 
 std::string EscapeXml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
+    return XmlEscaped(text);
 }
 
 SvgPlot::SvgPlot(std::string title, std::string xLabel, std::string yLabel)
