@@ -86,6 +86,8 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     _particles.Draw(frame);
     _overlay.Draw(frame);
+    _drawCalls = _meshes.drawCalls() + (frame.hasCamera && !frame.particles.empty() ? 1 : 0) +
+                 (frame.lines.empty() && frame.labels.empty() && frame.widgets.empty() ? 0 : 1);
 
     if (_framebuffer != 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);

@@ -39,6 +39,8 @@ class GlRenderer : public RenderBackend {
 
     // Draw calls of the last frame's meshes: one per batch.
     int meshDrawCalls() const { return _meshes.drawCalls(); }
+    // Draw calls of the last frame in all: the meshes', one for the particles, one for the overlay.
+    int drawCalls() const { return _drawCalls; }
     const OverlayPass& overlay() const { return _overlay; }
 
   private:
@@ -52,6 +54,7 @@ class GlRenderer : public RenderBackend {
     GLuint _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
     int _targetWidth = 0, _targetHeight = 0, _targetSamples = 0;
     bool _capture = false;
+    int _drawCalls = 0;
     Image _captured;
 };
 
