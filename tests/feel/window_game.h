@@ -12,8 +12,10 @@
 #include "app/window_play.h"
 #include "platform/core/random.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/sdl_audio_session.h"
 #include "platform/gl/image.h"
 #include "platform/scene/engine.h"
+#include "platform/services/data_directories.h"
 #include "support/temp_data_folders.h"
 
 namespace volley::test_support {
@@ -22,7 +24,8 @@ class WindowGame {
   public:
     static constexpr double FrameTime = 1.0 / 60.0;
 
-    explicit WindowGame(std::uint64_t seed = 7) {
+    // With `sound`, the desktop's sound session plays through SDL's audio (the test picks the driver).
+    explicit WindowGame(std::uint64_t seed = 7, bool withSound = false) {
         SeedAllRandomSources(seed);
         WindowOptions options;
         options.width = 540;
@@ -36,15 +39,26 @@ class WindowGame {
             return;
         }
         window->renderer().SetCapture(true);
+        if (withSound) {
+            sound = std::make_unique<SdlAudioSession>(Application::dataPath());
+            window->AddListener([this](const SDL_Event& event) {
+                sound->HandleEvent(event);
+                return false;
+            });
+        }
         play = std::make_unique<WindowPlay>(*window, false);
         engine = CreateEngine(VOLLEY_DEFAULT_SCENE, EngineBackends{&play->input(), &window->renderer()});
         engine->Start();
+        if (sound) {
+            sound->Preload();
+        }
     }
     ~WindowGame() {
         if (engine) {
             engine->Quit();
         }
         engine.reset();
+        sound.reset();
         play.reset();
         window.reset();
     }
@@ -100,6 +114,7 @@ class WindowGame {
 
     TempDataFolders folders{"volley-feel"};
     std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<SdlAudioSession> sound;
     std::unique_ptr<WindowPlay> play;
     std::unique_ptr<Engine> engine;
 };
