@@ -1,9 +1,10 @@
 #pragma once
 // What the window adds to a game beyond the mouse: keyboard and controller play through a virtual
-// finger, the debug overlay and the speed-up badge. Attach it to the window once; the window's pump
-// hands it the events, and the front end calls BeforeFrame and AfterFrame around each engine step.
-// With `scripted` (a script or the autoplayer plays) keys and controllers do not play, F3 still works.
+// finger, the debug overlay, the speed-up badge and the pickups' flash. Attach it to the window once; the
+// window's pump hands it the events, and the front end calls BeforeFrame and AfterFrame around each engine
+// step. With `scripted` (a script or the autoplayer plays) keys and controllers do not play, F3 still works.
 #include "app/debug_overlay.h"
+#include "app/pickup_flash.h"
 #include "app/pointer_play.h"
 #include "app/speed_badge.h"
 #include "platform/desktop/sdl_play_controls.h"
@@ -27,6 +28,7 @@ class WindowPlay {
 
     PointerPlay& play() { return _play; }
     const DebugOverlay& overlay() const { return _overlay; }
+    const PickupFlash& flash() const { return _flash; }
     bool debugShown() const { return _debug; }
 
   private:
@@ -39,6 +41,7 @@ class WindowPlay {
     PointerPlay _play;
     DebugOverlay _overlay;
     SpeedBadge _badge;
+    PickupFlash _flash;
     bool _debug = false;
 };
 

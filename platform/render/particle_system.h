@@ -7,7 +7,7 @@
 // runs simulate no particles: only the timing is kept, which is what game code asks about.
 //
 // The look, all scene data: a burst of emissionCount particles at Play, flying out from the object
-// around the vertical at startSpeed (each between 55 % and 100 % of it), slowed by drag (per second);
+// around the vertical at startSpeed (each between 30 % and 100 % of it), slowed by drag (per second);
 // each lives between 60 % and 100 % of duration + startLifetime. Over its life a particle's size goes
 // from startSize to endSize and its colour from startColor to endColor, both multiplied by the
 // renderer's colour (a debris burst takes the destroyed block's material). Where the particles are at a

@@ -44,7 +44,7 @@ void AppendParticlesAt(const ParticleSystem& system, float time, const Vector3& 
         const float angle = 6.2831853f * (static_cast<float>(i) + 0.8f * Fraction(system.seed(), n, 1)) /
                             static_cast<float>(std::max(1, count));
         const float rise = 0.15f + 0.5f * Fraction(system.seed(), n, 2);
-        const float speed = system.startSpeed() * (0.55f + 0.45f * Fraction(system.seed(), n, 3));
+        const float speed = system.startSpeed() * (0.3f + 0.7f * Fraction(system.seed(), n, 3));
         const Vector3 direction = glm::normalize(Vector3(std::cos(angle), rise, std::sin(angle)));
         const Color tint = Mix(system.startColor(), system.endColor(), age);
         out.push_back(

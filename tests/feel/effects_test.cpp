@@ -5,8 +5,14 @@
 #include <cmath>
 #include <functional>
 
+#include "game/balls/ball.h"
+#include "game/balls/balls_spawner.h"
 #include "game/board/bomb.h"
 #include "game/board/cube.h"
+#include "game/board/item_data.h"
+#include "game/board/items_generator.h"
+#include "game/board/pickupable_ball.h"
+#include "platform/physics/components/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/scene/game_object.h"
@@ -59,20 +65,11 @@ std::function<bool(Color32)> HueOf(const Color& color) {
     };
 }
 
-Cube* SomeCube(WindowGame& game) {
-    for (Cube* cube : game.engine->scene().FindComponents<Cube>()) {
-        if (cube->gameObject()->activeInHierarchy() && !cube->gameObject()->IsTemplate()) {
-            return cube;
-        }
-    }
-    return nullptr;
-}
-
 TEST(Effects, ADestroyedBlockBurstsIntoDebrisOfItsColourThatFades) {
     WindowGame game;
     ASSERT_TRUE(game.ok());
     Resume(game);
-    Cube* cube = SomeCube(game);
+    Cube* cube = game.FirstActive<Cube>();
     ASSERT_NE(cube, nullptr);
     const Vector3 where = cube->gameObject()->position();
     const Color colour = MaterialLibrary::Instance().Find("BlockMaterial")->color;
@@ -108,11 +105,37 @@ TEST(Effects, ABombsBlastGlowsAroundItAndShakesTheCamera) {
         << "and comes back to rest";
 }
 
+TEST(Effects, ACollectedPickupFlashesWhereItWas) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    Resume(game);
+    const Vector3 where(2.0f, 0.0f, 6.0f);
+    game.view().generator->SpawnFromData(ItemData(ItemType::PickupableBall, where, -1));
+    game.Frames(2);
+    PickupableBall* pickup = nullptr;
+    for (PickupableBall* candidate : game.engine->scene().FindComponents<PickupableBall>()) {
+        if (candidate->gameObject()->activeInHierarchy() &&
+            glm::length(candidate->gameObject()->position() - where) < 0.01f) {
+            pickup = candidate;
+        }
+    }
+    ASSERT_NE(pickup, nullptr);
+    const auto light = [](Color32 p) { return p.g > 110 && p.r > 80 && p.b > 80; };
+    const int before = CountAround(game, where, 0.35f, 0.6f, light);
+    pickup->OnTriggerEnter(game.view().launcher->currentBall()->GetComponent<Collider>());
+    game.Frames(6);
+    EXPECT_EQ(game.play->flash().showing(), 1);
+    EXPECT_GT(CountAround(game, where, 0.35f, 0.6f, light), before + 200) << "a light disc beyond the pickup";
+    game.Frames(30);
+    EXPECT_EQ(game.play->flash().showing(), 0);
+    EXPECT_LE(CountAround(game, where, 0.35f, 0.6f, light), before);
+}
+
 TEST(Effects, AHitBlockVisiblyShrinksForAMomentAndComesBack) {
     WindowGame game;
     ASSERT_TRUE(game.ok());
     Resume(game);
-    Cube* cube = SomeCube(game);
+    Cube* cube = game.FirstActive<Cube>();
     ASSERT_NE(cube, nullptr);
     cube->Init(50);
     game.Frames(2);

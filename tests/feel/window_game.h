@@ -15,6 +15,7 @@
 #include "platform/desktop/sdl_audio_session.h"
 #include "platform/gl/image.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "support/temp_data_folders.h"
 
@@ -110,6 +111,16 @@ class WindowGame {
     }
 
     GameView view() { return GameView::Of(engine->scene()); }
+    // The first component of the kind on an object in play (not a template), or nullptr.
+    template <class T>
+    T* FirstActive() {
+        for (T* component : engine->scene().FindComponents<T>()) {
+            if (component->gameObject()->activeInHierarchy() && !component->gameObject()->IsTemplate()) {
+                return component;
+            }
+        }
+        return nullptr;
+    }
     const Image& picture() const { return window->renderer().captured(); }
 
     TempDataFolders folders{"volley-feel"};

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -19,17 +18,6 @@ namespace volley {
 namespace {
 
 using test_support::WindowGame;
-
-std::vector<float> LeftChannel(const std::filesystem::path& file, int channels) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<float> left;
-    std::vector<float> frame(static_cast<std::size_t>(channels));
-    while (in.read(reinterpret_cast<char*>(frame.data()),
-                   static_cast<std::streamsize>(frame.size() * sizeof(float)))) {
-        left.push_back(frame[0]);
-    }
-    return left;
-}
 
 TEST(WindowSound, ABlockHitInTheWindowGameIsHeardAsTheHitClipAtTheEffectsVolume) {
     const std::filesystem::path file =
@@ -52,12 +40,7 @@ TEST(WindowSound, ABlockHitInTheWindowGameIsHeardAsTheHitClipAtTheEffectsVolume)
         AudioMixer& mixer = *AudioMixerLibrary::Instance().Find("Main");
         mixer.SetFloat("SFXVolume", -6.0f);  // as the settings slider would
         const std::vector<float> hit = output->mix().Samples(*AudioClipLibrary::Instance().Find("Hit"));
-        Cube* cube = nullptr;
-        for (Cube* candidate : game.engine->scene().FindComponents<Cube>()) {
-            if (candidate->gameObject()->activeInHierarchy() && !candidate->gameObject()->IsTemplate()) {
-                cube = candidate;
-            }
-        }
+        Cube* cube = game.FirstActive<Cube>();
         ASSERT_NE(cube, nullptr);
         cube->Init(50);
         const auto callback = static_cast<std::uint64_t>(output->framesPerCallback());
@@ -78,7 +61,7 @@ TEST(WindowSound, ABlockHitInTheWindowGameIsHeardAsTheHitClipAtTheEffectsVolume)
         alone.Mix(one.data(), one.size());
         const int channels = output->channels();
         window.reset();  // closes the device, so the file is complete
-        recorded = LeftChannel(file, channels);
+        recorded = test_support::DiskAudioRecording::LeftChannel(file, channels);
     }
     std::filesystem::remove(file);
     ASSERT_GT(recorded.size(), latest + one.size());
