@@ -210,3 +210,48 @@ TEST(ControllerPlay, StickAimsAButtonLaunchesBRecallsStartPausesAndTheDpadMovesT
 
 }  // namespace
 }  // namespace volley
+
+namespace volley {
+namespace {
+
+// A controller SDL sees as plugged in: the window's pump opens it as it arrives, and its stick and
+// buttons reach the game as SDL's own controller events.
+TEST(ControllerPlay, AVirtualControllerPluggedInAimsAndLaunchesThroughTheWindowsPump) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    // The test's window is hidden and never has the focus, which would hold back controller events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    const auto press = [&](SDL_GameControllerButton button) {
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED);
+        game.Frames(2);
+        SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED);
+        game.Frames(2);
+    };
+    game.Frames(3);
+    press(SDL_CONTROLLER_BUTTON_A);  // Resume, the pause panel's first control
+    ASSERT_FALSE(game.view().PausePanelVisible());
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -20000);
+    game.Frames(3);
+    EXPECT_NEAR(game.play->play().aimDegrees(), -45.0f, 0.5f);
+    EXPECT_NEAR(LauncherDegrees(game), -45.0f, 0.8f);
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_GE(game.view().BallsInFlight(game.engine->scene()), 1);
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(index);
+    game.Frames(2);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+}  // namespace
+}  // namespace volley
