@@ -136,6 +136,12 @@ class LateVolley {
         _engine->scene().Service<RenderWorld>()->BuildFrame(frame);
         return frame.particles.size();
     }
+    // Milliseconds that building the frame's drawing lists takes (the CPU part of the drawing).
+    double BuildMilliseconds() {
+        const auto start = std::chrono::steady_clock::now();
+        _engine->scene().Service<RenderWorld>()->BuildFrame(_built);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
 
     std::string error;
 
@@ -163,6 +169,7 @@ class LateVolley {
     std::unique_ptr<SdlAudioSession> _sound;
     std::unique_ptr<Engine> _engine;
     ItemsGenerator* _generator = nullptr;
+    RenderFrame _built;
     int _next = 0;
 };
 
@@ -192,6 +199,11 @@ void RunFrames(benchmark::State& state, bool breaking) {
     state.counters["update_ms"] = median(update);
     state.counters["draw_ms"] = median(draw);
     state.counters["draw_calls"] = volley.drawCalls();
+    std::vector<double> build;
+    for (int i = 0; i < 50; ++i) {
+        build.push_back(volley.BuildMilliseconds());
+    }
+    state.counters["build_ms"] = median(build);
     state.counters["particles"] = static_cast<double>(volley.particles());
 }
 
