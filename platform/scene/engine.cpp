@@ -86,13 +86,13 @@ void Engine::Step(double realSeconds) {
     scene.RunLateUpdate();
     const auto drawStart = Clock::now();
     scene.EndFrame();
-    const auto drawEnd = Clock::now();
-    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    _timings.physicsSeconds = seconds(physicsEnd - physicsStart);
-    _timings.drawSeconds = seconds(drawEnd - drawStart);
-    _timings.updateSeconds = seconds(drawStart - frameStart) - _timings.physicsSeconds;
     PlayerPrefs::FlushIfDirty();
     _inFrame = false;
+    // The drawing's share counts the preference flush after it too (nothing, in nearly every frame).
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    _timings.physicsSeconds = seconds(physicsEnd - physicsStart);
+    _timings.drawSeconds = seconds(Clock::now() - drawStart);
+    _timings.updateSeconds = seconds(drawStart - frameStart) - _timings.physicsSeconds;
     if (_reloadRequested) {
         Reload();
     }
