@@ -6,8 +6,11 @@
 #include "app/front_end.h"
 #include "app/game_view.h"
 #include "app/headless_runner.h"
+#include "app/window_play.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/sdl_audio_session.h"
 #include "platform/scene/engine.h"
+#include "platform/services/data_directories.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
@@ -24,13 +27,20 @@ namespace {
 
 class WindowFrontEnd : public FrontEnd {
   public:
-    WindowFrontEnd(DesktopWindow& window, bool scripted) : _window(window), _scripted(scripted) {}
+    WindowFrontEnd(DesktopWindow& window, SdlAudioSession& sound, bool scripted)
+        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted) {}
 
-    InputBackend* input() override { return _scripted ? nullptr : &_window.input(); }
+    InputBackend* input() override { return _scripted ? nullptr : &_play.input(); }
     RenderBackend* render() override { return &_window.renderer(); }
 
     bool BeforeFrame(Engine& engine) override {
+        if (engine.reloads() != _preloadedFor) {
+            // The first frame of a scene: its clips are made now rather than at their first sound.
+            _sound.Preload();
+            _preloadedFor = engine.reloads();
+        }
         _window.PumpEvents(engine, [&engine] { OpenPausePanel(engine); });
+        _play.BeforeFrame(engine);
         return !engine.quitRequested();
     }
 
@@ -45,14 +55,26 @@ class WindowFrontEnd : public FrontEnd {
         return seconds;
     }
 
-    void AfterFrame(Engine& /*engine*/) override { _window.Present(!_scripted); }
+    void AfterFrame(Engine& engine) override {
+        const auto now = Clock::now();
+        const double frameSeconds = _lastPresent == Clock::time_point{}
+                                        ? 0.0
+                                        : std::chrono::duration<double>(now - _lastPresent).count();
+        _lastPresent = now;
+        _play.AfterFrame(engine, frameSeconds);
+        _window.Present(!_scripted);
+    }
 
   private:
     using Clock = std::chrono::steady_clock;
 
     DesktopWindow& _window;
+    SdlAudioSession& _sound;
     bool _scripted;
+    WindowPlay _play;
+    int _preloadedFor = -1;
     Clock::time_point _last{};
+    Clock::time_point _lastPresent{};
 };
 
 }  // namespace
@@ -72,7 +94,12 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     const bool scripted = options.autoplay || options.inputScript.has_value();
     window->renderer().SetCapture(options.screenshot.has_value());
-    WindowFrontEnd frontEnd(*window, scripted);
+    SdlAudioSession sound(Application::dataPath());
+    window->AddListener([&sound](const SDL_Event& event) {
+        sound.HandleEvent(event);
+        return false;
+    });
+    WindowFrontEnd frontEnd(*window, sound, scripted);
     int status = RunGame(options, out, err, &frontEnd);
     if (options.screenshot) {
         if (!WritePng(*options.screenshot, window->renderer().captured(), error)) {

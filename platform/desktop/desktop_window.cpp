@@ -42,6 +42,11 @@ void DesktopWindow::UpdateSizes() {
 
 void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
                                 const std::function<void()>& onEscape) {
+    for (const Listener& listener : _listeners) {
+        if (listener(event)) {
+            return;
+        }
+    }
     if (_input.Handle(event)) {
         return;
     }

@@ -8,7 +8,9 @@
 // - follows the window's drawable size into the engine's Screen (size and a full safe area);
 // - F11 switches fullscreen; Esc calls the caller's handler (the game opens its pause panel);
 // - closing the window asks the engine to quit (the caller then runs the engine's quit path);
-// - losing the focus pauses the application (Engine::SetPaused(true)), regaining it resumes it.
+// - losing the focus pauses the application (Engine::SetPaused(true)), regaining it resumes it;
+// - every event first goes to the listeners added with AddListener, in the order they were added (sound
+//   and controllers, keyboard play); a listener that returns true has used the event up.
 // Present follows the quality settings: vertical sync (QualitySettings::vSyncCount), otherwise, when
 // pacing, the target frame rate (Application::targetFrameRate) by sleeping out the rest of the frame.
 // Main thread only.
@@ -16,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/sdl_input.h"
 #include "platform/desktop/sdl_window.h"
@@ -37,6 +40,10 @@ class DesktopWindow {
     SdlInput& input() { return _input; }
     gl::GlRenderer& renderer() { return *_renderer; }
 
+    // Sees each event before the window handles it; true: the event is used up.
+    using Listener = std::function<bool(const SDL_Event&)>;
+    void AddListener(Listener listener) { _listeners.push_back(std::move(listener)); }
+
     void PumpEvents(Engine& engine, const std::function<void()>& onEscape = nullptr);
     // Handles one event as the pump would (tests push synthetic events through here).
     void HandleEvent(const SDL_Event& event, Engine& engine, const std::function<void()>& onEscape = nullptr);
@@ -49,6 +56,7 @@ class DesktopWindow {
     std::unique_ptr<SdlWindow> _window;
     std::unique_ptr<gl::GlRenderer> _renderer;
     SdlInput _input;
+    std::vector<Listener> _listeners;
     std::chrono::steady_clock::time_point _nextFrame{};
 };
 

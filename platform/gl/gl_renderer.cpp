@@ -76,6 +76,8 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     }
     glEnable(GL_BLEND);
     _overlay.Draw(frame);
+    _drawCalls = _meshes.drawCalls() + (frame.hasCamera && !frame.particles.empty() ? 1 : 0) +
+                 (frame.lines.empty() && frame.labels.empty() && frame.widgets.empty() ? 0 : 1);
 
     if (_capture) {
         _captured = ReadPixels(width, height);

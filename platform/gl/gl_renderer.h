@@ -42,6 +42,8 @@ class GlRenderer : public RenderBackend {
 
     // Draw calls of the last frame's meshes: one per batch.
     int meshDrawCalls() const { return _meshes.drawCalls(); }
+    // Draw calls of the last frame in all: the meshes', one for the particles, one for the overlay.
+    int drawCalls() const { return _drawCalls; }
     const OverlayPass& overlay() const { return _overlay; }
 
   private:
@@ -54,6 +56,7 @@ class GlRenderer : public RenderBackend {
     RenderTarget _scene;    // the 3D part, multisampled and/or scaled
     RenderTarget _resolve;  // a multisampled and scaled scene resolved before it is stretched
     bool _capture = false;
+    int _drawCalls = 0;
     Image _captured;
 };
 

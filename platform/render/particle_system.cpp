@@ -19,6 +19,7 @@ double ParticleSystem::Now() const {
 void ParticleSystem::Play() {
     _playing = true;
     _startedAt = Now();
+    _seed = ++_plays * 2654435761u;
 }
 
 void ParticleSystem::Stop() {

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/particles_at.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/game_object.h"
@@ -39,10 +40,6 @@ void RemoveMember(std::vector<T*>& list, T& member, IndexOf indexOf) {
     list.pop_back();
     indexOf(member) = -1;
 }
-
-// A burst of particles flying out from the effect's object and fading: drawing only, so the spread
-// comes from a fixed pattern rather than the game's random sources.
-constexpr int BurstParticles = 18;
 
 }  // namespace
 
@@ -99,22 +96,8 @@ void RenderWorld::AddParticles(RenderFrame& frame, const Renderer& renderer) con
     if (system == nullptr || !system->isPlaying()) {
         return;
     }
-    const float life = std::max(0.05f, system->duration() + system->startLifetime());
-    const float t = system->time();
-    const float age = std::clamp(t / life, 0.0f, 1.0f);
-    const Vector3 origin = renderer.gameObject()->position();
-    const Color base = renderer.color();
-    for (int i = 0; i < BurstParticles; ++i) {
-        const float angle =
-            6.2831853f * (static_cast<float>(i) + 0.37f * static_cast<float>(i % 3)) / BurstParticles;
-        const float speed = 2.2f + 1.6f * static_cast<float>((i * 7) % 5) / 4.0f;
-        // Fast at first, slowing down: the distance grows as the square root of time.
-        const float travel = speed * std::sqrt(t) * 0.9f;
-        const Vector3 position = origin + Vector3(std::cos(angle), 0.4f, std::sin(angle)) * travel;
-        Color color = base;
-        color.a = base.a * (1.0f - age);
-        frame.particles.push_back(ParticleDraw{position, 0.28f * (1.0f - 0.6f * age), color});
-    }
+    AppendParticlesAt(*system, system->time(), renderer.gameObject()->position(), renderer.color(),
+                      frame.particles);
 }
 
 void RenderWorld::AddLabel(RenderFrame& frame, const Camera& camera, const Text& label) const {

@@ -1,5 +1,6 @@
 #include "platform/scene/engine.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/assert.h"
@@ -63,12 +64,15 @@ void Engine::Step(double realSeconds) {
     }
     _inFrame = true;
     ++_frames;
+    using Clock = std::chrono::steady_clock;
+    const auto frameStart = Clock::now();
     const float deltaTime = TimeControl::BeginFrame(realSeconds);
     Scene& scene = *_scene;
     scene.BeginFrame();
     scene.RunPendingStarts();
     _accumulator += deltaTime;
     const double step = Time::fixedDeltaTime();
+    const auto physicsStart = Clock::now();
     while (_accumulator + StepTolerance >= step) {
         _accumulator -= step;
         ++_physicsSteps;
@@ -81,13 +85,20 @@ void Engine::Step(double realSeconds) {
     if (_accumulator < 0.0) {
         _accumulator = 0.0;
     }
+    const auto physicsEnd = Clock::now();
     scene.RunPendingStarts();
     scene.RunUpdate();
     scene.RunRoutines();
     scene.RunLateUpdate();
+    const auto drawStart = Clock::now();
     scene.EndFrame();
     PlayerPrefs::FlushIfDue(Time::realtimeSinceStartup());
     _inFrame = false;
+    // The drawing's share counts the preference flush after it too (nothing, in nearly every frame).
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    _timings.physicsSeconds = seconds(physicsEnd - physicsStart);
+    _timings.drawSeconds = seconds(Clock::now() - drawStart);
+    _timings.updateSeconds = seconds(drawStart - frameStart) - _timings.physicsSeconds;
     if (_reloadRequested) {
         Reload();
     }

@@ -15,6 +15,14 @@
 
 namespace volley {
 
+// Where the real time of the latest frame went, for a debug overlay: the physics steps, the rest of the
+// update (input, starts, frame callbacks, routines, late callbacks) and the drawing (services' EndFrame).
+struct FrameTimings {
+    double physicsSeconds = 0.0;
+    double updateSeconds = 0.0;
+    double drawSeconds = 0.0;
+};
+
 class Engine {
   public:
     // Builds a fresh scene (loads the description); throws on a bad description.
@@ -54,6 +62,7 @@ class Engine {
     long long frames() const { return _frames; }
     long long physicsSteps() const { return _physicsSteps; }
     int reloads() const { return _reloads; }
+    const FrameTimings& lastFrameTimings() const { return _timings; }
 
     // The engine of the running game, for scene reloads and quitting from components.
     static Engine* Current();
@@ -72,6 +81,7 @@ class Engine {
     long long _frames = 0;
     long long _physicsSteps = 0;
     int _reloads = 0;
+    FrameTimings _timings;
     bool _inFrame = false;
     bool _reloadRequested = false;
     bool _quitRequested = false;

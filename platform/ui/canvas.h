@@ -12,6 +12,7 @@ class Canvas : public Component {
         type.Field("sortOrder", &Canvas::_sortOrder);
     }
     int sortOrder() const { return _sortOrder; }
+    void SetSortOrder(int order) { _sortOrder = order; }
 
   private:
     int _sortOrder = 0;

@@ -158,6 +158,9 @@ void EventSystem::Forget(const Selectable& selectable) {
     if (_selected == selectable.gameObject()) {
         _selected = nullptr;
     }
+    if (_focused == &selectable) {
+        _focused = nullptr;
+    }
 }
 
 }  // namespace volley

@@ -11,6 +11,8 @@
 //   The selection stays after the release.
 // - A button or toggle is clicked when the pointer is released over the control it was pressed on;
 //   a cancelled touch never clicks. Moves while held are passed to the pressed control (sliders).
+// - The focus is the control that keyboard and controller play would press (drawn with a ring by the
+//   widget painter). It is separate from the selection, which only a pointer press moves.
 // - The input system feeds the events at the beginning of each frame, before any component runs, so
 //   a press on the touch panel selects it in the frame of the press.
 // Main thread only.
@@ -38,6 +40,8 @@ class EventSystem : public SceneService {
 
     GameObject* currentSelectedGameObject() const { return _selected; }
     void SetSelectedGameObject(GameObject* object) { _selected = object; }
+    const Selectable* focused() const { return _focused; }
+    void SetFocused(const Selectable* control) { _focused = control; }
 
     // The top-most widget under the point, or nullptr.
     GameObject* RaycastAt(const Vector2& position) const;
@@ -68,6 +72,7 @@ class EventSystem : public SceneService {
     std::unordered_map<int, Press> _presses;
     mutable std::vector<WidgetEntry> _widgets;  // the walk's buffer, kept to spare allocations
     GameObject* _selected = nullptr;
+    const Selectable* _focused = nullptr;
 };
 
 }  // namespace volley

@@ -17,6 +17,7 @@ class Graphic : public Component {
     const Color& fillColor() const { return _fillColor; }
     const Color& handleColor() const { return _handleColor; }
     float cornerRadius() const { return _cornerRadius; }
+    void SetCornerRadius(float radius) { _cornerRadius = radius; }
 
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {

@@ -16,6 +16,9 @@ namespace volley {
 namespace {
 
 constexpr float ReferenceHeight = 960.0f;
+// The focus ring: its width in reference pixels and its colour, light enough on every panel colour.
+constexpr float FocusRingWidth = 5.0f;
+constexpr Color FocusRingColor{1.0f, 0.86f, 0.35f, 1.0f};
 
 Color Scaled(Color color, float factor) {
     return Color{color.r * factor, color.g * factor, color.b * factor, color.a};
@@ -77,6 +80,13 @@ void PaintWidgets(const std::vector<WidgetEntry>& widgets, const EventSystem* ev
         }
         const Rect rect = entry.rect->ScreenRect();
         const Graphic* graphic = object.GetComponent<Graphic>();
+        if (events != nullptr && events->focused() != nullptr && events->focused()->gameObject() == &object) {
+            const float ring = FocusRingWidth * scale;
+            const float radius = (graphic != nullptr ? graphic->cornerRadius() * scale : 0.0f) + ring;
+            AddRect(out, object,
+                    Rect{rect.x - ring, rect.y - ring, rect.width + 2 * ring, rect.height + 2 * ring},
+                    FocusRingColor, radius);
+        }
         if (graphic != nullptr && graphic->isActiveAndEnabled()) {
             const float radius = graphic->cornerRadius() * scale;
             if (const auto* slider = object.GetComponent<Slider>()) {

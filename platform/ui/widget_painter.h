@@ -6,8 +6,9 @@
 // rectangles are already in screen pixels.
 // What is drawn for a widget, in this order: its Graphic (see graphic.h: a plain panel, a button's
 // face with its pressed and disabled looks, a slider's track, fill and handle, a toggle's box and check
-// mark), then its Text, vertically centred in its rectangle. Widgets without a Graphic or Text draw
-// nothing (the touch panel).
+// mark), then its Text, vertically centred in its rectangle. The focused control (EventSystem::focused)
+// gets a ring first: a light rounded rectangle a few pixels larger than the control, under it. Widgets
+// without a Graphic or Text draw nothing (the touch panel).
 #include <vector>
 
 #include "platform/render/render_frame.h"

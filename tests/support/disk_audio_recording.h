@@ -45,7 +45,12 @@ class DiskAudioRecording {
     std::vector<float> Recorded() {
         const int channels = output->channels();
         output.reset();
-        std::ifstream in(_file, std::ios::binary);
+        return LeftChannel(_file, channels);
+    }
+
+    // The left channel of a file the disk driver wrote with `channels` float channels.
+    static std::vector<float> LeftChannel(const std::filesystem::path& file, int channels) {
+        std::ifstream in(file, std::ios::binary);
         std::vector<float> left;
         std::vector<float> frame(static_cast<std::size_t>(channels));
         while (in.read(reinterpret_cast<char*>(frame.data()),

@@ -1,0 +1,39 @@
+#include "app/window_play.h"
+
+#include "platform/desktop/desktop_window.h"
+#include "platform/scene/engine.h"
+
+namespace volley {
+
+WindowPlay::WindowPlay(DesktopWindow& window, bool scripted)
+    : _window(window), _scripted(scripted), _pointer(&window.input()), _play(_pointer) {
+    window.AddListener([this](const SDL_Event& event) { return OnEvent(event); });
+}
+
+bool WindowPlay::OnEvent(const SDL_Event& event) {
+    const std::optional<PlayIntent> intent = _controls.Translate(event);
+    if (!intent) {
+        return false;
+    }
+    if (intent->kind == PlayIntent::Kind::ToggleDebug) {
+        _debug = !_debug;
+    } else if (!_scripted) {
+        _play.Queue(*intent);
+    }
+    return true;
+}
+
+void WindowPlay::BeforeFrame(Engine& engine) {
+    _flash.BeforeFrame(engine);
+    if (!_scripted && engine.HasScene()) {
+        _play.BeforeFrame(engine.scene());
+    }
+}
+
+void WindowPlay::AfterFrame(Engine& engine, double realFrameSeconds) {
+    _badge.AfterFrame(engine);
+    _flash.AfterFrame(engine);
+    _overlay.AfterFrame(engine, realFrameSeconds, _window.renderer().drawCalls(), _debug);
+}
+
+}  // namespace volley

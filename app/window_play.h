@@ -1,0 +1,48 @@
+#pragma once
+// What the window adds to a game beyond the mouse: keyboard and controller play through a virtual
+// finger, the debug overlay, the speed-up badge and the pickups' flash. Attach it to the window once; the
+// window's pump hands it the events, and the front end calls BeforeFrame and AfterFrame around each engine
+// step. With `scripted` (a script or the autoplayer plays) keys and controllers do not play, F3 still works.
+#include "app/debug_overlay.h"
+#include "app/pickup_flash.h"
+#include "app/pointer_play.h"
+#include "app/speed_badge.h"
+#include "platform/desktop/sdl_play_controls.h"
+#include "platform/input/virtual_pointer.h"
+
+namespace volley {
+
+class DesktopWindow;
+class Engine;
+
+class WindowPlay {
+  public:
+    WindowPlay(DesktopWindow& window, bool scripted);
+    WindowPlay(const WindowPlay&) = delete;
+    WindowPlay& operator=(const WindowPlay&) = delete;
+
+    // The player's input: the window's mouse and fingers followed by the virtual finger.
+    InputBackend& input() { return _pointer; }
+    void BeforeFrame(Engine& engine);
+    void AfterFrame(Engine& engine, double realFrameSeconds);
+
+    PointerPlay& play() { return _play; }
+    const DebugOverlay& overlay() const { return _overlay; }
+    const PickupFlash& flash() const { return _flash; }
+    bool debugShown() const { return _debug; }
+
+  private:
+    bool OnEvent(const SDL_Event& event);
+
+    DesktopWindow& _window;
+    bool _scripted;
+    VirtualPointer _pointer;
+    SdlPlayControls _controls;
+    PointerPlay _play;
+    DebugOverlay _overlay;
+    SpeedBadge _badge;
+    PickupFlash _flash;
+    bool _debug = false;
+};
+
+}  // namespace volley
