@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,46 @@ class TempFolders {
     fs::path _root;
 };
 
+// The kinds of the field's items, in the order they fill its cells.
+inline constexpr ItemType kFieldKinds[] = {ItemType::Cube,          ItemType::Triangle, ItemType::Cylinder,
+                                           ItemType::Cube,          ItemType::Bomb,     ItemType::Triangle,
+                                           ItemType::PickupableBall};
+
+// Makes the started engine's scene the field described above: Resume pressed (`frame` steps one frame),
+// the finish zone off, the round's row replaced by 7 rows x 8 cells of `kinds`, and `balls` balls shot from
+// the launcher's pool. The caller runs the frames that let them spread. Returns the generator.
+inline ItemsGenerator* FillBallField(Engine& engine, int balls, const std::function<void()>& frame,
+                                     std::span<const ItemType> kinds = kFieldKinds) {
+    frame();
+    UiDriver::Click(engine.scene(), "ResumeButton");
+    frame();
+    Scene& scene = engine.scene();
+    scene.Find("/Field/FinishZone")->SetActive(false);
+    auto* generator = scene.FindComponent<ItemsGenerator>();
+    for (Item* item : generator->GetActiveItemsList()) {
+        item->gameObject()->SetActive(false);
+    }
+    std::size_t next = 0;
+    for (int row = 0; row < 7; ++row) {
+        for (int cell = 0; cell < 8; ++cell) {
+            const ItemType kind = kinds[next++ % kinds.size()];
+            const bool block =
+                kind == ItemType::Cube || kind == ItemType::Triangle || kind == ItemType::Cylinder;
+            generator->SpawnFromData(ItemData(kind, Vector3(static_cast<float>(cell), 0.0f, 4.0f + row),
+                                              block ? 1'000'000'000 : -1));
+        }
+    }
+    auto* launcher = scene.FindComponent<BallsSpawner>();
+    launcher->DespawnBall();
+    RandomGenerator random(7);
+    for (int i = 0; i < balls; ++i) {
+        const Vector3 at(random.NextFloat(0.0f, 7.0f), 0.0f, random.NextFloat(-2.0f, 3.0f));
+        const float angle = random.NextFloat(0.2f, 2.94f);  // upwards, never flat along a wall
+        launcher->pool()->Spawn(at, true)->Shoot(Vector3(std::cos(angle), 0.0f, std::sin(angle)));
+    }
+    return generator;
+}
+
 class BallField {
   public:
     explicit BallField(int balls) {
@@ -65,38 +107,7 @@ class BallField {
         SeedAllRandomSources(1);
         _engine = CreateHeadlessEngine(kScene, &_input);
         _engine->Start();
-        _engine->Step(kFrameTime);
-        UiDriver::Click(_engine->scene(), "ResumeButton");
-        _engine->Step(kFrameTime);
-        Scene& scene = _engine->scene();
-        scene.Find("/Field/FinishZone")->SetActive(false);
-
-        auto* generator = scene.FindComponent<ItemsGenerator>();
-        for (Item* item : generator->GetActiveItemsList()) {
-            item->gameObject()->SetActive(false);
-        }
-        const ItemType kinds[] = {ItemType::Cube, ItemType::Triangle, ItemType::Cylinder,      ItemType::Cube,
-                                  ItemType::Bomb, ItemType::Triangle, ItemType::PickupableBall};
-        int next = 0;
-        for (int row = 0; row < 7; ++row) {
-            for (int cell = 0; cell < 8; ++cell) {
-                const ItemType kind = kinds[next++ % std::size(kinds)];
-                const bool block =
-                    kind == ItemType::Cube || kind == ItemType::Triangle || kind == ItemType::Cylinder;
-                generator->SpawnFromData(ItemData(kind, Vector3(static_cast<float>(cell), 0.0f, 4.0f + row),
-                                                  block ? 1'000'000'000 : -1));
-            }
-        }
-
-        auto* launcher = scene.FindComponent<BallsSpawner>();
-        launcher->DespawnBall();
-        RandomGenerator random(7);
-        for (int i = 0; i < balls; ++i) {
-            const Vector3 at(random.NextFloat(0.0f, 7.0f), 0.0f, random.NextFloat(-2.0f, 3.0f));
-            const float angle = random.NextFloat(0.2f, 2.94f);  // upwards, never flat along a wall
-            Ball* ball = launcher->pool()->Spawn(at, true);
-            ball->Shoot(Vector3(std::cos(angle), 0.0f, std::sin(angle)));
-        }
+        FillBallField(*_engine, balls, [this] { _engine->Step(kFrameTime); });
         for (int i = 0; i < 60; ++i) {
             _engine->Step(kFrameTime);
         }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "bench/ball_field.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/cube.h"
@@ -72,35 +73,12 @@ class LateVolley {
                                EngineBackends{&_input, &_window->renderer()});
         _engine->Start();
         _sound->Preload();
-        Frame(false);
-        UiDriver::Click(_engine->scene(), "ResumeButton");
-        Frame(false);
-        Scene& scene = _engine->scene();
-        scene.Find("/Field/FinishZone")->SetActive(false);
-        _generator = scene.FindComponent<ItemsGenerator>();
-        for (Item* item : _generator->GetActiveItemsList()) {
-            item->gameObject()->SetActive(false);
-        }
-        const ItemType kinds[] = {ItemType::Cube, ItemType::Triangle, ItemType::Cylinder,      ItemType::Cube,
-                                  ItemType::Bomb, ItemType::Cube,     ItemType::PickupableBall};
-        int next = 0;
-        for (int row = 0; row < 7; ++row) {
-            for (int cell = 0; cell < 8; ++cell) {
-                const ItemType kind = kinds[next++ % std::size(kinds)];
-                const bool block =
-                    kind == ItemType::Cube || kind == ItemType::Triangle || kind == ItemType::Cylinder;
-                _generator->SpawnFromData(ItemData(kind, Vector3(static_cast<float>(cell), 0.0f, 4.0f + row),
-                                                   block ? 1'000'000'000 : -1));
-            }
-        }
-        auto* launcher = scene.FindComponent<BallsSpawner>();
-        launcher->DespawnBall();
-        RandomGenerator random(7);
-        for (int i = 0; i < Balls; ++i) {
-            const Vector3 at(random.NextFloat(0.0f, 7.0f), 0.0f, random.NextFloat(-2.0f, 3.0f));
-            const float angle = random.NextFloat(0.2f, 2.94f);
-            launcher->pool()->Spawn(at, true)->Shoot(Vector3(std::cos(angle), 0.0f, std::sin(angle)));
-        }
+        // Plain blocks where the shared field has its second triangle: the late volley breaks blocks.
+        constexpr ItemType kinds[] = {ItemType::Cube,          ItemType::Triangle, ItemType::Cylinder,
+                                      ItemType::Cube,          ItemType::Bomb,     ItemType::Cube,
+                                      ItemType::PickupableBall};
+        _generator = bench::FillBallField(
+            *_engine, Balls, [this] { Frame(false); }, kinds);
         for (int i = 0; i < 60; ++i) {
             Frame(true);  // the pools of effects grow to what a late volley keeps alive
         }

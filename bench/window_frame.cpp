@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "bench/ball_field.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/item_data.h"
@@ -65,35 +66,7 @@ class WindowField {
         _engine = CreateEngine(VOLLEY_SOURCE_DIR "/app/scenes/main.json",
                                EngineBackends{&_input, &_window->renderer()});
         _engine->Start();
-        Frame();
-        UiDriver::Click(_engine->scene(), "ResumeButton");
-        Frame();
-        Scene& scene = _engine->scene();
-        scene.Find("/Field/FinishZone")->SetActive(false);
-        auto* generator = scene.FindComponent<ItemsGenerator>();
-        for (Item* item : generator->GetActiveItemsList()) {
-            item->gameObject()->SetActive(false);
-        }
-        const ItemType kinds[] = {ItemType::Cube, ItemType::Triangle, ItemType::Cylinder,      ItemType::Cube,
-                                  ItemType::Bomb, ItemType::Triangle, ItemType::PickupableBall};
-        int next = 0;
-        for (int row = 0; row < 7; ++row) {
-            for (int cell = 0; cell < 8; ++cell) {
-                const ItemType kind = kinds[next++ % std::size(kinds)];
-                const bool block =
-                    kind == ItemType::Cube || kind == ItemType::Triangle || kind == ItemType::Cylinder;
-                generator->SpawnFromData(ItemData(kind, Vector3(static_cast<float>(cell), 0.0f, 4.0f + row),
-                                                  block ? 1'000'000'000 : -1));
-            }
-        }
-        auto* launcher = scene.FindComponent<BallsSpawner>();
-        launcher->DespawnBall();
-        RandomGenerator random(7);
-        for (int i = 0; i < balls; ++i) {
-            const Vector3 at(random.NextFloat(0.0f, 7.0f), 0.0f, random.NextFloat(-2.0f, 3.0f));
-            const float angle = random.NextFloat(0.2f, 2.94f);
-            launcher->pool()->Spawn(at, true)->Shoot(Vector3(std::cos(angle), 0.0f, std::sin(angle)));
-        }
+        bench::FillBallField(*_engine, balls, [this] { Frame(); });
         for (int i = 0; i < 60; ++i) {
             Frame();
         }
