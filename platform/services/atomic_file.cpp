@@ -57,6 +57,11 @@ void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& targe
     }
 }
 
+std::function<void(const std::filesystem::path&)>& ReplacedListener() {
+    static std::function<void(const std::filesystem::path&)> listener;
+    return listener;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -89,7 +94,16 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    if (ReplacedListener()) {
+        ReplacedListener()(path);
+    }
 }
+
+namespace AtomicFileHooks {
+void SetReplacedListener(std::function<void(const std::filesystem::path&)> listener) {
+    ReplacedListener() = std::move(listener);
+}
+}  // namespace AtomicFileHooks
 
 namespace AtomicFileTestHook {
 void FailWritesAfter(std::optional<std::size_t> bytes) {
