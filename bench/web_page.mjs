@@ -1,8 +1,8 @@
 // The browser build's frame rate with a large volley in flight, in headless Chromium with software
 // WebGL (SwiftShader), and the size of what a player downloads. Usage:
 //   node bench/web_page.mjs [FOLDER_OF_THE_BUILT_PAGE] [BALLS] [BALL_SPEED]
-// It starts a new game with BALLS balls (default 1000) launched one per frame at a slow speed, so that
-// the whole volley is in flight at once, and counts animation frames over 3 s from then on.
+// It starts a new game with a volley launched one per frame at a slow, shallow angle, waits until BALLS
+// balls (default 1000) are in flight at once, and counts animation frames over 3 s from then on.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, statSync } from 'node:fs';
 import { resolve } from 'node:path';
@@ -13,12 +13,14 @@ import { serve } from '../tests/web/support/static_server.mjs';
 
 const folder = resolve(process.argv[2] || 'build/web/app');
 const balls = Number(process.argv[3] || 1000);
+// The volley is larger than the count measured, since its first balls come back while the last leave.
+const volley = Math.ceil(balls * 1.3);
 // Slow balls (world units per second, a whole number; the game's are 20) stay out while the whole volley is launched.
 const speed = Number(process.argv[4] || 1);
 const server = await serve(folder);
 const browser = await launchChromium();
-const page = await browser.newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
-await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=7&balls=${balls}&set=BallsSpawner._deltaTimeSpawn:0&set=RaycastMover._speed:${speed}`);
+const page = await browser.newPage({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 });
+await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=7&balls=${volley}&set=BallsSpawner._deltaTimeSpawn:0&set=RaycastMover._speed:${speed}`);
 await page.waitForFunction(() => window.volleyStarted || window.volleyFailure, null, { timeout: 20000 });
 const report = () => page.evaluate(() => window.volleyReport());
 const play = await page.evaluate(() => window.volleyControl('ResumeButton'));
@@ -26,7 +28,7 @@ await page.mouse.click(play.x, play.y);
 await page.waitForTimeout(300);
 await page.mouse.move(195, 520);
 await page.mouse.down();
-await page.mouse.move(60, 470, { steps: 5 });
+await page.mouse.move(20, 505, { steps: 5 });
 await page.mouse.up();
 
 // Wait for the launch to end (the launcher stops waiting) or the balls in flight to reach the count.
@@ -56,6 +58,7 @@ const wasm = readFileSync(`${folder}/volley.wasm`);
 const gzipped = (file) => gzipSync(readFileSync(file), { level: 9 }).length;
 const result = {
   balls,
+  volley,
   ballsInFlightPeak: peak,
   ballsInFlightAfter: after.ballsInFlight,
   fps: Number((measured.frames / measured.seconds).toFixed(1)),

@@ -2,6 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -81,7 +82,13 @@ std::string SceneWithOverrides(const std::string& scenePath,
             const std::string type = node.value("type", "");
             for (const WebGameOptions::FieldOverride& change : overrides) {
                 if (change.type == type) {
-                    node[change.field] = change.value;
+                    // A whole number stays one, for the fields that take integers.
+                    const double whole = std::round(change.value);
+                    if (whole == change.value && std::abs(whole) < 1e15) {
+                        node[change.field] = static_cast<long long>(whole);
+                    } else {
+                        node[change.field] = change.value;
+                    }
                 }
             }
             for (auto& [key, child] : node.items()) {
@@ -165,13 +172,16 @@ void Frame() {
         }
         return;
     }
-    game.page->BeforeFrame();
     const double now = emscripten_get_now();
     const double seconds = std::min(MaxFrameSeconds, std::max(0.0, (now - game.lastFrame) / 1000.0));
     game.lastFrame = now;
     if (game.audio) {
-        game.audio->SetSuspended(false);
+        game.audio->SetSuspended(game.page->hidden());
     }
+    if (game.page->hidden()) {
+        return;  // browsers give a hidden page few or no frames; the game stays paused until it shows
+    }
+    game.page->BeforeFrame();
     game.engine->Step(seconds);
     game.stats->AfterFrame(*game.engine);
     PersistentStorage::SyncIfDirty();

@@ -50,6 +50,7 @@ class WebPage : public InputBackend {
     // The page's event handlers (web_page.cpp) report here.
     BrowserPointerQueue& pointers() { return _pointers; }
     void SetHidden(bool hidden);
+    bool hidden() const { return _hidden; }
 
   private:
     WebPage() = default;

@@ -14,8 +14,17 @@ const server = await serve(folder);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium();
 
+// The page's calls of the browser's vibration and new-tab functions, recorded before the game starts.
+function recordBrowserCalls() {
+  window.vibrations = [];
+  window.openedTabs = [];
+  navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+  window.open = (url, target, features) => { window.openedTabs.push([url, target, features]); return null; };
+}
+
 async function openPage(context, query) {
   const page = await context.newPage();
+  await page.addInitScript(recordBrowserCalls);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   // The browser's own request for a tab icon is not the page's.
@@ -85,7 +94,36 @@ async function playOneVolley(page, drag) {
   const before = await report(page);
   await drag(page, from, to);
   await waitFor(page, 'a volley is launched', (r) => r.volleys > before.volleys);
-  return waitFor(page, 'the round completes', (r) => r.roundsCompleted > before.roundsCompleted, 30000);
+  return waitFor(page, 'the round completes or the game ends',
+                 (r) => r.roundsCompleted > before.roundsCompleted || r.gameOverVisible, 30000);
+}
+
+const audioState = (page) => page.evaluate(() => Module.volleyAudio && Module.volleyAudio.context.state);
+
+// Volleys until the game is over: the game-over view shows, and its store link opens the store's web
+// page in a new tab that cannot reach this one.
+async function playToGameOver(page, drag, tap) {
+  const started = Date.now();
+  let volleys = 0;
+  for (; volleys < 40; ++volleys) {
+    const r = await report(page);
+    if (r.gameOverVisible) break;
+    await playOneVolley(page, drag);
+  }
+  console.log(`     a whole game: ${volleys} volleys in ${Date.now() - started} ms`);
+  const over = await waitFor(page, 'the game ends', (r) => r.gameOverVisible && r.gameOvers === 1, 5000);
+  // Every block hit asks for a short pulse; the browser gets the facade's lengths.
+  const vibrations = await page.evaluate(() => window.vibrations);
+  assert.ok(over.fx.pulses > 0, 'no block was hit in a whole game');
+  assert.equal(vibrations.length, over.fx.pulses, 'one vibration for each pulse');
+  assert.ok(vibrations.every((v) => typeof v === 'number' && v > 0 && v < 1000), `vibrations: ${vibrations}`);
+  const link = await control(page, 'MoreGamesButton');
+  assert.ok(link.found && link.active, 'the game-over view shows its store link');
+  await tap(link);
+  await page.waitForFunction(() => window.openedTabs.length > 0, null, { timeout: 5000 });
+  const tabs = await page.evaluate(() => window.openedTabs);
+  assert.deepEqual(tabs, [['https://play.google.com/store/apps/details?id=com.volley.bricks', '_blank', 'noopener']]);
+  return over;
 }
 
 async function checkPicture(page, expected) {
@@ -105,6 +143,9 @@ const cases = [
     tap: (page) => (c) => page.touchscreen.tap(c.x, c.y),
     drag: touchDrag,
     reload: true,
+    // Balls three times the game's speed, so that a whole game fits in a few seconds.
+    query: '&set=RaycastMover._speed:60',
+    wholeGame: true,
   },
   {
     name: 'desktop, mouse',
@@ -112,28 +153,42 @@ const cases = [
     tap: (page) => (c) => page.mouse.click(c.x, c.y),
     drag: mouseDrag,
     reload: false,
+    // Balls three times the game's speed, so that a whole game fits in a few seconds.
+    query: '&set=RaycastMover._speed:60',
+    wholeGame: true,
   },
 ];
 
-let failed = 0;
-for (const testCase of cases) {
+// The cases run side by side, each in a context (and storage) of its own.
+async function run(testCase) {
   const started = Date.now();
   const context = await browser.newContext(testCase.context);
   try {
-    const { page, errors } = await openPage(context, '?seed=7');
+    const { page, errors } = await openPage(context, `?seed=7${testCase.query}`);
     const { width, height } = testCase.context.viewport;
     const scale = testCase.context.deviceScaleFactor;
     const fresh = await report(page);
     assert.equal(fresh.round, 1, 'a fresh page starts at round 1');
     assert.equal(fresh.pausePanelVisible, true, 'a fresh page shows the pause panel');
     await pressPlay(page, testCase.tap(page));
+    assert.equal(await audioState(page), 'running', 'the audio plays once the page was touched or clicked');
     const played = await playOneVolley(page, testCase.drag);
     assert.equal(played.round, 2, 'the volley completed round 1');
+    assert.equal(played.gameOverVisible, false);
     await checkPicture(page, { width: width * scale, height: height * scale });
     await page.screenshot({ path: `${folder}/screenshot-${width}x${height}.png` });
     if (testCase.reload) {
       // The round's save reaches the browser's storage, then a reload picks the game up there.
       await page.waitForFunction(() => window.volleyStoredSyncs() > 0, null, { timeout: 10000 });
+      // Hiding the page writes the stored data out at once.
+      const syncs = await page.evaluate(() => window.volleyStoredSyncs());
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await page.waitForFunction((n) => window.volleyStoredSyncs() > n, syncs, { timeout: 10000 });
+      assert.equal(await audioState(page), 'suspended', 'a hidden page is silent');
       const saved = await report(page);
       await page.reload();
       await waitStarted(page);
@@ -143,15 +198,25 @@ for (const testCase of cases) {
       assert.deepEqual(resumed.items, saved.items, 'and the items on the field');
       assert.equal(resumed.isGameOver, false);
     }
+    if (testCase.wholeGame) {
+      if ((await report(page)).pausePanelVisible) {
+        await pressPlay(page, testCase.tap(page));
+      }
+      await playToGameOver(page, testCase.drag, testCase.tap(page));
+    }
     assert.deepEqual(errors, [], 'errors on the page');
     console.log(`ok   ${testCase.name} (${Date.now() - started} ms)`);
+    return true;
   } catch (error) {
-    failed++;
     console.log(`FAIL ${testCase.name}: ${error.message}`);
+    return false;
   } finally {
     await context.close();
   }
 }
+
+const results = await Promise.all(cases.map(run));
+const failed = results.filter((ok) => !ok).length;
 await browser.close();
 server.close();
 process.exit(failed === 0 ? 0 : 1);
