@@ -14,7 +14,7 @@ import { serve } from '../tests/web/support/static_server.mjs';
 const folder = resolve(process.argv[2] || 'build/web/app');
 const balls = Number(process.argv[3] || 1000);
 // The volley is larger than the count measured, since its first balls come back while the last leave.
-const volley = Math.ceil(balls * 1.3);
+const volley = Math.ceil(balls * 2);
 // Slow balls (world units per second, a whole number; the game's are 20) stay out while the whole volley is launched.
 const speed = Number(process.argv[4] || 1);
 const server = await serve(folder);

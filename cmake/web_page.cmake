@@ -12,7 +12,7 @@ target_link_options(volley PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
-  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall']"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','ccall','FS']"
   "SHELL:--preload-file ${volley_font}@/assets/DejaVuSans-Bold.ttf"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/app/scenes/main.json@/assets/scenes/main.json")
 set_property(TARGET volley APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/scenes/main.json)

@@ -197,7 +197,29 @@ async function run(testCase) {
       assert.equal(resumed.ballsCount, saved.ballsCount, 'and its ball count');
       assert.deepEqual(resumed.items, saved.items, 'and the items on the field');
       assert.equal(resumed.isGameOver, false);
+      // The data folder in the browser's storage: the save file, replaced whole (no temporary file
+      // left), and the day's log, written at frame end in the file log's entry format.
+      const stored = await page.evaluate(() => {
+        const FS = Module.FS;
+        const logs = FS.readdir('/volley/data/Logs').filter((name) => name.endsWith('.log'));
+        return { data: FS.readdir('/volley/data'), logs,
+                 log: logs.length ? FS.readFile(`/volley/data/Logs/${logs[0]}`, { encoding: 'utf8' }) : '' };
+      });
+      assert.ok(stored.data.includes('ProgressData@'), `data folder: ${stored.data}`);
+      assert.deepEqual(stored.data.filter((name) => name.includes('.tmp')), [], 'temporary files left');
+      assert.equal(stored.logs.length, 1, `log files: ${stored.logs}`);
+      assert.match(stored.log, /^\d\d\/\d\d\/\d{4} \d\d:\d\d:\d\d:\d{4} \[Warning\]: The specified identifier \(ProgressData@\) does not exists/);
+      assert.ok(stored.log.endsWith('\r') && !stored.log.includes('\r\n'), 'entries end with a carriage return alone');
     }
+    // The canvas follows the page's size, in device pixels, and the game draws the field into it.
+    await page.setViewportSize({ width: height, height: width });
+    await page.waitForFunction(([w, h]) => {
+      const canvas = document.getElementById('canvas');
+      return canvas.width === w && canvas.height === h;
+    }, [height * scale, width * scale], { timeout: 5000 });
+    await page.waitForTimeout(200);
+    await checkPicture(page, { width: height * scale, height: width * scale });
+    await page.setViewportSize({ width, height });
     if (testCase.wholeGame) {
       if ((await report(page)).pausePanelVisible) {
         await pressPlay(page, testCase.tap(page));
