@@ -244,6 +244,11 @@ void ReadPageParameters(WebGameOptions& options) {
             Debug::LogWarning("Page parameter " + key + "=" + value + " is not understood; ignored");
         }
     }
+    // A game changed by the address is not the player's: it keeps its data apart, so that opening such
+    // an address never overwrites the player's save or settings.
+    if (options.balls || !options.fieldOverrides.empty()) {
+        options.storageFolder += "-trial";
+    }
 }
 
 void StartWebGame(const WebGameOptions& options) {

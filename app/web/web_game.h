@@ -12,7 +12,8 @@
 // Page parameters (the address's query), for tests and benchmarks: seed=N seeds every random source;
 // balls=N starts a new game with N balls (written as the saved record before the scene loads);
 // set=Type.field:number sets a number field of every component of that type in the scene description
-// (repeatable; for example set=RaycastMover._speed:2).
+// (repeatable; for example set=RaycastMover._speed:2). A page with balls or set keeps its data in a
+// storage folder of its own (storageFolder + "-trial"), apart from the player's.
 #include <optional>
 #include <string>
 #include <vector>

@@ -69,6 +69,16 @@ async function touchDrag(page, from, to, steps = 8) {
   await session.detach();
 }
 
+// A finger's tap: down, held for a few frames, up.
+async function touchTap(page, at) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Input.dispatchTouchEvent', {
+    type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
+  await page.waitForTimeout(80);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+}
+
 async function mouseDrag(page, from, to, steps = 8) {
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
@@ -126,6 +136,17 @@ async function playToGameOver(page, drag, tap) {
   return over;
 }
 
+// Changes the page's size and waits until the game has drawn a few frames at the new size.
+async function resize(page, width, height, scale) {
+  await page.setViewportSize({ width, height });
+  await page.waitForFunction(([w, h]) => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === w && canvas.height === h;
+  }, [width * scale, height * scale], { timeout: 5000 });
+  const frames = (await report(page)).frames;
+  await waitFor(page, 'frames at the new size', (r) => r.frames >= frames + 3, 5000);
+}
+
 async function checkPicture(page, expected) {
   const pixels = await canvasPixels(page);
   assert.equal(pixels.width, expected.width, 'canvas width in device pixels');
@@ -140,11 +161,10 @@ const cases = [
   {
     name: 'phone, touch, reload resumes',
     context: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
-    tap: (page) => (c) => page.touchscreen.tap(c.x, c.y),
+    tap: (page) => (c) => touchTap(page, c),
     drag: touchDrag,
     reload: true,
-    // Balls three times the game's speed, so that a whole game fits in a few seconds.
-    query: '&set=RaycastMover._speed:60',
+    query: '',  // the game as a player gets it, in the player's storage folder
     wholeGame: true,
   },
   {
@@ -153,7 +173,8 @@ const cases = [
     tap: (page) => (c) => page.mouse.click(c.x, c.y),
     drag: mouseDrag,
     reload: false,
-    // Balls three times the game's speed, so that a whole game fits in a few seconds.
+    // Balls three times the game's speed, so that a whole game fits in a few seconds (in a storage
+    // folder of its own).
     query: '&set=RaycastMover._speed:60',
     wholeGame: true,
   },
@@ -212,19 +233,20 @@ async function run(testCase) {
       assert.ok(stored.log.endsWith('\r') && !stored.log.includes('\r\n'), 'entries end with a carriage return alone');
     }
     // The canvas follows the page's size, in device pixels, and the game draws the field into it.
-    await page.setViewportSize({ width: height, height: width });
-    await page.waitForFunction(([w, h]) => {
-      const canvas = document.getElementById('canvas');
-      return canvas.width === w && canvas.height === h;
-    }, [height * scale, width * scale], { timeout: 5000 });
-    await page.waitForTimeout(200);
+    await resize(page, height, width, scale);
     await checkPicture(page, { width: height * scale, height: width * scale });
-    await page.setViewportSize({ width, height });
+    await resize(page, width, height, scale);
     if (testCase.wholeGame) {
       if ((await report(page)).pausePanelVisible) {
         await pressPlay(page, testCase.tap(page));
       }
       await playToGameOver(page, testCase.drag, testCase.tap(page));
+    }
+    if (testCase.query) {
+      // A game changed by the address keeps its data apart from the player's.
+      const folders = await page.evaluate(() => [Module.FS.analyzePath('/volley/data/ProgressData@').exists,
+                                                 Module.FS.analyzePath('/volley-trial/data/ProgressData@').exists]);
+      assert.deepEqual(folders, [false, true], 'the player\'s folder, the trial folder hold a save');
     }
     assert.deepEqual(errors, [], 'errors on the page');
     console.log(`ok   ${testCase.name} (${Date.now() - started} ms)`);
