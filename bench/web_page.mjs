@@ -23,26 +23,8 @@ const page = await browser.newPage({ viewport: { width: 390, height: 844 }, devi
 await page.goto(`http://127.0.0.1:${server.address().port}/index.html?seed=7&balls=${volley}&set=BallsSpawner._deltaTimeSpawn:0&set=RaycastMover._speed:${speed}`);
 await page.waitForFunction(() => window.volleyStarted || window.volleyFailure, null, { timeout: 20000 });
 const report = () => page.evaluate(() => window.volleyReport());
-const play = await page.evaluate(() => window.volleyControl('ResumeButton'));
-await page.mouse.click(play.x, play.y);
-await page.waitForTimeout(300);
-await page.mouse.move(195, 520);
-await page.mouse.down();
-await page.mouse.move(20, 505, { steps: 5 });
-await page.mouse.up();
-
-// Wait for the launch to end (the launcher stops waiting) or the balls in flight to reach the count.
-let peak = 0, peakAt = Date.now();
-for (const end = Date.now() + 180000; Date.now() < end;) {
-  const r = await report();
-  if (r.ballsInFlight > peak) {
-    peak = r.ballsInFlight;
-    peakAt = Date.now();
-  }
-  if (peak >= balls || Date.now() - peakAt > 3000) break;
-  await page.waitForTimeout(250);
-}
-const measured = await page.evaluate(
+// Animation frames over 3 s of the page.
+const countFrames = () => page.evaluate(
   () => new Promise((done) => {
     let frames = 0;
     const start = performance.now();
@@ -53,6 +35,29 @@ const measured = await page.evaluate(
     };
     requestAnimationFrame(tick);
   }));
+const play = await page.evaluate(() => window.volleyControl('ResumeButton'));
+await page.mouse.click(play.x, play.y);
+await page.waitForTimeout(300);
+// The same page with one ball waiting, for the ratio.
+const idle = await countFrames();
+await page.mouse.move(195, 520);
+await page.mouse.down();
+await page.mouse.move(5, 596, { steps: 5 });
+await page.mouse.up();
+
+// Wait until the count is in flight, or the most in flight has not grown for 3 s (the first balls come
+// back as fast as new ones leave).
+let peak = 0, peakAt = Date.now();
+for (const end = Date.now() + 180000; Date.now() < end;) {
+  const r = await report();
+  if (r.ballsInFlight > peak) {
+    peak = r.ballsInFlight;
+    peakAt = Date.now();
+  }
+  if (peak >= balls || Date.now() - peakAt > 3000) break;
+  await page.waitForTimeout(250);
+}
+const measured = await countFrames();
 const after = await report();
 const wasm = readFileSync(`${folder}/volley.wasm`);
 const gzipped = (file) => gzipSync(readFileSync(file), { level: 9 }).length;
@@ -62,6 +67,7 @@ const result = {
   ballsInFlightPeak: peak,
   ballsInFlightAfter: after.ballsInFlight,
   fps: Number((measured.frames / measured.seconds).toFixed(1)),
+  fpsOneBallWaiting: Number((idle.frames / idle.seconds).toFixed(1)),
   wasmBytes: wasm.length,
   wasmGzip9Bytes: gzipped(`${folder}/volley.wasm`),
   jsGzip9Bytes: gzipped(`${folder}/volley.js`),

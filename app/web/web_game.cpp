@@ -168,7 +168,15 @@ void Frame() {
             if (PersistentStorage::failed()) {
                 Debug::LogWarning("The browser keeps no data for this page: the game will not be saved");
             }
-            StartEngine(game);
+            try {
+                StartEngine(game);
+            } catch (const std::exception& failure) {
+                // Whatever keeps the game from starting (a storage that refuses its folders, a scene that
+                // cannot be read) is told on the page; the page stays up.
+                game.engine.reset();
+                game.failure = failure.what();
+                volley_page_failed(game.failure.c_str());
+            }
         }
         return;
     }
