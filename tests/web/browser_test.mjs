@@ -69,6 +69,30 @@ async function touchDrag(page, from, to, steps = 8) {
   await session.detach();
 }
 
+// Two fingers: the first aims and stays down, a second one lands and lifts again. Lifting either finger
+// is a release, so the volley leaves while the first is still down.
+async function twoFingerVolley(page) {
+  const viewport = page.viewportSize();
+  const first = { x: viewport.width * 0.5, y: viewport.height * 0.62, id: 1, radiusX: 4, radiusY: 4, force: 1 };
+  const second = { x: viewport.width * 0.7, y: viewport.height * 0.5, id: 2, radiusX: 4, radiusY: 4, force: 1 };
+  const before = await report(page);
+  const session = await page.context().newCDPSession(page);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first] });
+  await page.waitForTimeout(60);
+  first.x = viewport.width * 0.4;
+  first.y = viewport.height * 0.45;
+  await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [first] });
+  await page.waitForTimeout(60);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first, second] });
+  await page.waitForTimeout(60);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [first] });
+  await waitFor(page, 'lifting the second finger launches', (r) => r.volleys > before.volleys, 5000);
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await session.detach();
+  return waitFor(page, 'the round completes or the game ends',
+                 (r) => r.roundsCompleted > before.roundsCompleted || r.gameOverVisible, 30000);
+}
+
 // A finger's tap: down, held for a few frames, up.
 async function touchTap(page, at) {
   const session = await page.context().newCDPSession(page);
@@ -165,6 +189,7 @@ const cases = [
     drag: touchDrag,
     reload: true,
     query: '',  // the game as a player gets it, in the player's storage folder
+    twoFingers: true,
     wholeGame: true,
   },
   {
@@ -239,6 +264,9 @@ async function run(testCase) {
     if (testCase.wholeGame) {
       if ((await report(page)).pausePanelVisible) {
         await pressPlay(page, testCase.tap(page));
+      }
+      if (testCase.twoFingers) {
+        await twoFingerVolley(page);
       }
       await playToGameOver(page, testCase.drag, testCase.tap(page));
     }
