@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/char_conv.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/slider.h"
@@ -35,7 +36,7 @@ UiDriver::Result RunControlCommand(Scene& scene, const InputCommand& command) {
     if (object != nullptr && object->GetComponent<Slider>() != nullptr) {
         float value = 0.0f;
         const char* end = command.value.data() + command.value.size();
-        const auto [ptr, error] = std::from_chars(command.value.data(), end, value);
+        const auto [ptr, error] = FloatFromChars(command.value.data(), end, value);
         if (error != std::errc() || ptr != end || !std::isfinite(value)) {
             return Refused("the slider " + command.name + " is set to a number, not \"" + command.value +
                            "\"");

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/char_conv.h"
+
 namespace volley {
 namespace {
 
@@ -44,7 +46,7 @@ RealNumber ParseRealNumber(const std::string& option, const std::string& text, d
     double value = 0.0;
     const char* begin = text.data();
     const char* end = begin + text.size();
-    const auto [ptr, error] = std::from_chars(begin, end, value);
+    const auto [ptr, error] = FloatFromChars(begin, end, value);
     const bool inRange = aboveLowest ? value > lowest : value >= lowest;
     if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value) || !inRange ||
         value > highest) {

@@ -3,7 +3,7 @@
 # to their Debian-installed headers instead; fmt is used header-only there.
 set(volley_web_include ${CMAKE_BINARY_DIR}/web-include)
 file(MAKE_DIRECTORY ${volley_web_include})
-foreach(dir glm nlohmann fmt CLI concurrentqueue stb)
+foreach(dir glm nlohmann fmt CLI concurrentqueue readerwriterqueue stb)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "The web build needs the headers in /usr/include/${dir} (see cmake/packages.txt)")
   endif()

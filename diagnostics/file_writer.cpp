@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <utility>
 
 #include "diagnostics/file_appender.h"
@@ -57,14 +58,31 @@ struct FileWriter::State {
     std::unique_ptr<FileAppender> appender;
 };
 
-FileWriter::FileWriter(std::string folder)
-    : _folder(std::move(folder)),
+FileWriter::Mode FileWriter::DefaultMode() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return Mode::FrameEnd;
+#else
+    return Mode::Thread;
+#endif
+}
+
+FileWriter::FileWriter(std::string folder, Mode mode)
+    : _mode(mode),
+      _folder(std::move(folder)),
       _filePath(_folder + "/" + FormatLogFileDate(DateTime::UtcNow()) + ".log"),
-      _state(std::make_shared<State>(_filePath)),
-      _workingThread([state = _state] {
-          StoreMessages(*state);
-          state->finished.Set();
-      }) {}
+      _state(std::make_shared<State>(_filePath)) {
+    if (_mode != Mode::Thread) {
+        return;
+    }
+    try {
+        _workingThread = std::thread([state = _state] {
+            StoreMessages(*state);
+            state->finished.Set();
+        });
+    } catch (const std::system_error&) {
+        _mode = Mode::FrameEnd;  // no thread to be had: the owner's frames write instead
+    }
+}
 
 FileWriter::~FileWriter() {
     Dispose();
@@ -83,6 +101,13 @@ void FileWriter::Dispose() {
         _state->drainUntil.store((Clock::now() + DrainAtDisposal).time_since_epoch().count());
         _state->disposing.store(true);
     }
+    if (_mode == Mode::FrameEnd) {
+        // What is queued is written now, as the writer thread would before ending; an append that fails
+        // ends it, since there is no later frame to try again in.
+        const Clock::time_point until{Clock::duration(_state->drainUntil.load())};
+        DrainMessages(*_state, until, /*retry=*/false);
+        return;
+    }
     // Wakes the writer from its idle wait; it then writes what is queued, within the time left, and ends.
     _state->mre.Set();
     if (!_workingThread.joinable()) {
@@ -92,6 +117,12 @@ void FileWriter::Dispose() {
         _workingThread.join();
     } else {
         _workingThread.detach();
+    }
+}
+
+void FileWriter::WriteQueued() {
+    if (_mode == Mode::FrameEnd && !_state->disposing.load()) {
+        DrainMessages(*_state, std::nullopt, /*retry=*/false);
     }
 }
 
@@ -112,7 +143,7 @@ void FileWriter::StoreMessages(State& state) {
     }
 }
 
-bool FileWriter::DrainMessages(State& state, std::optional<Clock::time_point> until) {
+bool FileWriter::DrainMessages(State& state, std::optional<Clock::time_point> until, bool retry) {
     const auto goOn = [&state, until] { return until ? Clock::now() < *until : !state.disposing.load(); };
     try {
         while (goOn()) {
@@ -125,8 +156,10 @@ bool FileWriter::DrainMessages(State& state, std::optional<Clock::time_point> un
             }
             if (state.appender->Append(FormatLogEntry(*message))) {
                 state.messages.Pop();
-            } else {
+            } else if (retry) {
                 std::this_thread::sleep_for(RetryDelay);
+            } else {
+                return false;
             }
         }
     } catch (...) {

@@ -9,6 +9,11 @@
 // Failures are never reported (a report would itself be logged): an entry that cannot be appended is retried
 // every 5 ms, and later messages wait behind it.
 //
+// Without threads (a browser build without thread support, or when the system refuses to start one) the
+// writer runs on the thread that owns it instead: Write still only queues, and WriteQueued, called at the
+// end of each frame, writes what is queued with the same entry format. An entry that cannot be appended
+// is tried again at the next frame's WriteQueued instead of every 5 ms; nothing ever sleeps.
+//
 // Lifetime: Dispose (or the destructor) stops the writer. It first writes what is still queued, for at most
 // 200 ms, so that a normal quit loses nothing and a disk that keeps failing cannot hold it up; what is left
 // then is dropped, and later Writes are ignored. A writer thread that is stuck inside the file system (an
@@ -27,7 +32,14 @@ namespace volley {
 
 class FileWriter {
   public:
-    explicit FileWriter(std::string folder);
+    enum class Mode {
+        Thread,    // the writer thread
+        FrameEnd,  // the owner calls WriteQueued at the end of each frame
+    };
+    // Thread where the build has threads; a Thread writer whose thread cannot start becomes FrameEnd.
+    static Mode DefaultMode();
+
+    explicit FileWriter(std::string folder, Mode mode = DefaultMode());
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -36,6 +48,11 @@ class FileWriter {
     // file work; callable from any thread.
     void Write(LogMessage message);
     void Dispose();
+    // FrameEnd: writes the queued messages until the queue is empty or an append fails. Thread: nothing.
+    // The owner's thread only.
+    void WriteQueued();
+
+    Mode mode() const { return _mode; }
 
     const std::string& FilePath() const { return _filePath; }
 
@@ -45,14 +62,16 @@ class FileWriter {
 
     static void StoreMessages(State& state);
     // Writes queued messages until the queue is empty (true), or something throws, or (false) the writer
-    // is disposed, or with `until` given, that time has come.
-    static bool DrainMessages(State& state, std::optional<Clock::time_point> until);
+    // is disposed, or with `until` given, that time has come. A failed append is retried after 5 ms with
+    // `retry`, and ends the drain (false) without.
+    static bool DrainMessages(State& state, std::optional<Clock::time_point> until, bool retry = true);
 
+    Mode _mode;
     const std::string _folder;
     const std::string _filePath;
     // Shared with the writer thread, which may outlive the writer (see Lifetime).
     std::shared_ptr<State> _state;
-    std::thread _workingThread;  // last: it starts once everything it uses is built
+    std::thread _workingThread;  // started last, once everything it uses is built
 };
 
 }  // namespace volley

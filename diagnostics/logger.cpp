@@ -6,6 +6,12 @@ void Logger::Awake() {
     _fileWriter = std::make_unique<FileLog>();
 }
 
+void Logger::LateUpdate() {
+    if (_fileWriter) {
+        _fileWriter->WriteQueued();
+    }
+}
+
 void Logger::OnDestroy() {
     _fileWriter.reset();
 }

@@ -16,6 +16,8 @@ class Logger : public Component {
     Logger(const Logger& other) : Component(other) {}
 
     void Awake() override;
+    // The end of the frame, where a log without a writer thread writes what was queued during it.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     const FileLog* fileLog() const { return _fileWriter.get(); }

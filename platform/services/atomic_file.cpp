@@ -107,6 +107,11 @@ void RemoveStaleTemporaries(const std::filesystem::path& directory, const std::s
     }
 }
 
+std::function<void(const std::filesystem::path&)>& ReplacedListener() {
+    static std::function<void(const std::filesystem::path&)> listener;
+    return listener;
+}
+
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -138,7 +143,16 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     temp.renamed = true;
     // No flush of the directory: see the header for why the record survives without it.
+    if (ReplacedListener()) {
+        ReplacedListener()(path);
+    }
 }
+
+namespace AtomicFileHooks {
+void SetReplacedListener(std::function<void(const std::filesystem::path&)> listener) {
+    ReplacedListener() = std::move(listener);
+}
+}  // namespace AtomicFileHooks
 
 namespace AtomicFileTestHook {
 void FailWritesAfter(std::optional<std::size_t> bytes) {

@@ -26,12 +26,19 @@
 // Main thread only (the test hook is process-wide).
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace volley {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+namespace AtomicFileHooks {
+// Called after every file replaced by WriteFileAtomically, with its path: a back end whose files live in
+// memory (the browser's storage) writes them out then. An empty listener removes it.
+void SetReplacedListener(std::function<void(const std::filesystem::path&)> listener);
+}  // namespace AtomicFileHooks
 
 namespace AtomicFileTestHook {
 // Makes every following write fail after `bytes` bytes reached the temporary file, as a full disk or a

@@ -185,5 +185,45 @@ TEST(FileWriterTest, DisposeLetsGoOfAThreadStuckInTheFileSystem) {
     EXPECT_NE(received.find("[Log]: stuck"), std::string::npos) << received;
 }
 
+// Without a writer thread, entries reach the file only when the owner's frame ends, in the thread
+// writer's format and order; a failing append waits for a later frame instead of sleeping, and what is
+// queued at disposal is written.
+TEST(FileWriterTest, FrameEndWriterWritesAtEachFrameEndAndRetriesInTheNext) {
+    TempDir dir;
+    Clock::SetUtcNowOverride([] {
+        return DateTime::FromParts({2024, 3, 1, 9, 15, 2, 4071999}, DateTimeKind::Utc);
+    });
+    FileWriter writer(dir.Path(), FileWriter::Mode::FrameEnd);
+    ASSERT_EQ(writer.mode(), FileWriter::Mode::FrameEnd);
+    writer.Write(LogMessage(LogType::Warning, "two\nlines"));
+    writer.Write(LogMessage(LogType::Exception, "thrown"));
+    EXPECT_FALSE(std::filesystem::exists(writer.FilePath())) << "written before the frame ended";
+    writer.WriteQueued();
+    EXPECT_EQ(
+        testing::ReadFile(writer.FilePath()),
+        "01/03/2024 09:15:02:4071 [Warning]: two\nlines\r01/03/2024 09:15:02:4071 [Exception]: thrown\r");
+
+    std::filesystem::remove(writer.FilePath());
+    std::filesystem::create_directory(writer.FilePath());  // every append fails while it stands
+    writer.Write(LogMessage(LogType::Log, "first"));
+    writer.Write(LogMessage(LogType::Log, "second"));
+    const auto before = std::chrono::steady_clock::now();
+    writer.WriteQueued();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100))
+        << "waited on the disk";
+    std::filesystem::remove(writer.FilePath());
+    writer.Write(LogMessage(LogType::Error, "third"));
+    writer.Dispose();
+    Clock::SetUtcNowOverride(nullptr);
+    writer.Write(LogMessage(LogType::Log, "after disposal"));
+    writer.WriteQueued();
+
+    const auto entries = ReadEntries(writer.FilePath());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(WithoutTime(entries[0]), "[Log]: first");
+    EXPECT_EQ(WithoutTime(entries[1]), "[Log]: second");
+    EXPECT_EQ(WithoutTime(entries[2]), "[Error]: third");
+}
+
 }  // namespace
 }  // namespace volley

@@ -1,0 +1,293 @@
+#include "app/web/web_game.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/game_setup.h"
+#include "app/game_view.h"
+#include "app/report.h"
+#include "app/run_stats.h"
+#include "game/fx/fx_stats.h"
+#include "game/session/game_progress.h"
+#include "game/session/progress_data.h"
+#include "platform/audio/audio_output.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/render/quality_settings.h"
+#include "platform/services/data_directories.h"
+#include "platform/services/haptics/haptics.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/web/persistent_storage.h"
+#include "platform/web/web_audio_output.h"
+#include "platform/web/web_haptics_device.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_url_launcher.h"
+#include "save/save_game.h"
+
+namespace volley::web {
+namespace {
+
+// The longest real frame counted: a page that was in the background resumes where it was, not with
+// one huge frame (the engine caps scaled frames too; this keeps the physics from catching up).
+constexpr double MaxFrameSeconds = 0.25;
+
+struct WebGame {
+    WebGameOptions options;
+    std::unique_ptr<WebPage> page;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<RunStats> stats;
+    std::shared_ptr<WebAudioOutput> audio;
+    double lastFrame = 0.0;
+    std::string failure;
+};
+
+WebGame& Game() {
+    static WebGame game;
+    return game;
+}
+
+// clang-format off
+EM_JS(int, volley_page_query, (char* buffer, int size), {
+    var query = location.search || "";
+    if (lengthBytesUTF8(query) >= size) return 0;
+    stringToUTF8(query, buffer, size);
+    return 1;
+});
+
+EM_JS(void, volley_page_failed, (const char* message), {
+    var text = UTF8ToString(message);
+    console.error("volley: " + text);
+    if (typeof Module.onVolleyFailure === "function") Module.onVolleyFailure(text);
+});
+
+EM_JS(void, volley_page_started, (), {
+    if (typeof Module.onVolleyStarted === "function") Module.onVolleyStarted();
+});
+// clang-format on
+
+// The scene description with the page's field overrides, written to a file of its own.
+std::string SceneWithOverrides(const std::string& scenePath,
+                               const std::vector<WebGameOptions::FieldOverride>& overrides) {
+    std::ifstream in(scenePath);
+    nlohmann::json scene = nlohmann::json::parse(in);
+    const auto visit = [&overrides](auto& self, nlohmann::json& node) -> void {
+        if (node.is_object()) {
+            const std::string type = node.value("type", "");
+            for (const WebGameOptions::FieldOverride& change : overrides) {
+                if (change.type == type) {
+                    // A whole number stays one, for the fields that take integers.
+                    const double whole = std::round(change.value);
+                    if (whole == change.value && std::abs(whole) < 1e15) {
+                        node[change.field] = static_cast<long long>(whole);
+                    } else {
+                        node[change.field] = change.value;
+                    }
+                }
+            }
+            for (auto& [key, child] : node.items()) {
+                self(self, child);
+            }
+        } else if (node.is_array()) {
+            for (auto& child : node) {
+                self(self, child);
+            }
+        }
+    };
+    visit(visit, scene);
+    const std::string path = "/tmp/scene.json";
+    std::ofstream(path) << scene.dump();
+    return path;
+}
+
+void StartEngine(WebGame& game) {
+    const WebGameOptions& options = game.options;
+    Application::SetPersistentDataPath(options.storageFolder + "/data");
+    Application::SetConfigPath(options.storageFolder + "/config");
+    std::filesystem::create_directories(Application::persistentDataPath());
+    std::filesystem::create_directories(Application::configPath());
+    PlayerPrefs::Reload();
+    if (options.seed) {
+        SeedAllRandomSources(*options.seed);
+    }
+    if (options.balls) {
+        ProgressData record;
+        record.BallsCount = *options.balls;
+        SaveGame::Save(GameProgress::SaveIdentifier, record, true);
+    }
+    std::string error;
+    game.page = WebPage::Open("#canvas", options.fontPath, error);
+    if (!game.page) {
+        game.failure = error;
+        volley_page_failed(error.c_str());
+        return;
+    }
+    game.audio = WebAudioOutput::Open(Application::dataPath());
+    if (game.audio) {
+        AudioOutput::Install(game.audio);
+    }
+    Haptics::Install(std::make_shared<WebHapticsDevice>());
+    InstallUrlLauncher();
+    FxStats::Reset();
+    const std::string scene = options.fieldOverrides.empty()
+                                  ? options.scene
+                                  : SceneWithOverrides(options.scene, options.fieldOverrides);
+    game.engine = CreateEngine(scene, EngineBackends{game.page.get(), &game.page->renderer()});
+    try {
+        game.engine->Start();
+    } catch (const std::exception& failure) {
+        game.failure = failure.what();
+        volley_page_failed(game.failure.c_str());
+        game.engine.reset();
+        return;
+    }
+    game.stats = std::make_unique<RunStats>();
+    game.page->Attach(game.engine.get(), [&game] {
+        if (game.audio) {
+            game.audio->SetSuspended(true);
+        }
+        PersistentStorage::Flush();
+    });
+    game.lastFrame = emscripten_get_now();
+    volley_page_started();
+}
+
+void Frame() {
+    WebGame& game = Game();
+    if (!game.failure.empty()) {
+        return;
+    }
+    if (!game.engine) {
+        if (PersistentStorage::ready()) {
+            if (PersistentStorage::failed()) {
+                Debug::LogWarning("The browser keeps no data for this page: the game will not be saved");
+            }
+            try {
+                StartEngine(game);
+            } catch (const std::exception& failure) {
+                // Whatever keeps the game from starting (a storage that refuses its folders, a scene that
+                // cannot be read) is told on the page; the page stays up.
+                game.engine.reset();
+                game.failure = failure.what();
+                volley_page_failed(game.failure.c_str());
+            }
+        }
+        return;
+    }
+    const double now = emscripten_get_now();
+    const double seconds = std::min(MaxFrameSeconds, std::max(0.0, (now - game.lastFrame) / 1000.0));
+    game.lastFrame = now;
+    if (game.audio) {
+        game.audio->SetSuspended(game.page->hidden());
+    }
+    if (game.page->hidden()) {
+        return;  // browsers give a hidden page few or no frames; the game stays paused until it shows
+    }
+    game.page->BeforeFrame();
+    game.engine->Step(seconds);
+    game.stats->AfterFrame(*game.engine);
+    PersistentStorage::SyncIfDirty();
+}
+
+std::string ControlJson(const std::string& name) {
+    WebGame& game = Game();
+    nlohmann::json result = {{"found", false}};
+    if (!game.engine || !game.page) {
+        return result.dump();
+    }
+    GameObject* object = UiDriver::FindByName(game.engine->scene(), name);
+    RectTransform* rect = object != nullptr ? object->GetComponent<RectTransform>() : nullptr;
+    if (rect == nullptr) {
+        return result.dump();
+    }
+    const Rect screen = rect->ScreenRect();
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    const CanvasMetrics& metrics = game.page->metrics();
+    metrics.ToCss(Vector2(screen.x, screen.yMax()), left, top);
+    metrics.ToCss(Vector2(screen.xMax(), screen.y), right, bottom);
+    result = {{"found", true},
+              {"active", object->activeInHierarchy()},
+              {"x", (left + right) / 2.0},
+              {"y", (top + bottom) / 2.0},
+              {"width", right - left},
+              {"height", bottom - top}};
+    return result.dump();
+}
+
+}  // namespace
+
+void ReadPageParameters(WebGameOptions& options) {
+    char query[2048] = {};
+    std::string text = volley_page_query(query, sizeof query) != 0 ? query : "";
+    if (!text.empty() && text[0] == '?') {
+        text.erase(0, 1);
+    }
+    std::istringstream pairs(text);
+    std::string pair;
+    while (std::getline(pairs, pair, '&')) {
+        const auto equals = pair.find('=');
+        const std::string key = pair.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : pair.substr(equals + 1);
+        try {
+            if (key == "seed") {
+                options.seed = std::stoull(value);
+            } else if (key == "balls") {
+                options.balls = std::max(1, std::stoi(value));
+            } else if (key == "set") {
+                const auto dot = value.find('.'), colon = value.find(':');
+                if (dot == std::string::npos || colon == std::string::npos || colon < dot) {
+                    throw std::invalid_argument("not Type.field:number");
+                }
+                options.fieldOverrides.push_back({value.substr(0, dot),
+                                                  value.substr(dot + 1, colon - dot - 1),
+                                                  std::stod(value.substr(colon + 1))});
+            }
+        } catch (const std::exception&) {
+            Debug::LogWarning("Page parameter " + key + "=" + value + " is not understood; ignored");
+        }
+    }
+    // A game changed by the address is not the player's: it keeps its data apart, so that opening such
+    // an address never overwrites the player's save or settings.
+    if (options.balls || !options.fieldOverrides.empty()) {
+        options.storageFolder += "-trial";
+    }
+}
+
+void StartWebGame(const WebGameOptions& options) {
+    Game().options = options;
+    PersistentStorage::Mount(options.storageFolder);
+    emscripten_set_main_loop(Frame, 0, false);
+}
+
+}  // namespace volley::web
+
+// The page's view of the game, for its tests: the runner's report, and where a control is on the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* volley_report() {
+    static std::string text;
+    volley::web::WebGame& game = volley::web::Game();
+    if (!game.engine || !game.stats) {
+        text = nlohmann::json{{"started", false}, {"failure", game.failure}}.dump();
+    } else {
+        text = volley::BuildReport(*game.engine, *game.stats).dump();
+    }
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
+    static std::string text;
+    text = volley::web::ControlJson(name != nullptr ? name : "");
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int volley_stored_syncs() {
+    return volley::web::PersistentStorage::syncsDone();
+}
+}

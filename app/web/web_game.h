@@ -1,0 +1,42 @@
+#pragma once
+// The game in the browser. The page calls nothing but the exported functions below; the browser's
+// animation frames drive the frame loop (emscripten_set_main_loop), one engine frame per animation
+// frame with the real time between them.
+//
+// Start-up, in this order: the persistent storage is mounted and read back (the first frames only wait
+// for it, so that the game never starts without the player's save); then the page, the renderer, the
+// input, the audio output, the haptics device and the URL launcher are installed and the engine starts
+// with the scene description. After each frame the stored data is written out when a file was
+// replaced; a hidden page pauses the game and writes it out at once.
+//
+// Page parameters (the address's query), for tests and benchmarks: seed=N seeds every random source;
+// balls=N starts a new game with N balls (written as the saved record before the scene loads);
+// set=Type.field:number sets a number field of every component of that type in the scene description
+// (repeatable; for example set=RaycastMover._speed:2). A page with balls or set keeps its data in a
+// storage folder of its own (storageFolder + "-trial"), apart from the player's.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace volley::web {
+
+struct WebGameOptions {
+    std::string scene;
+    std::string fontPath;
+    std::string storageFolder;  // the folder kept in the browser's storage
+    std::optional<unsigned long long> seed;
+    std::optional<int> balls;
+    struct FieldOverride {
+        std::string type;
+        std::string field;
+        double value = 0.0;
+    };
+    std::vector<FieldOverride> fieldOverrides;
+};
+
+// Reads the page's query parameters into `options` (the others keep their values).
+void ReadPageParameters(WebGameOptions& options);
+// Starts the frame loop; returns at once (the browser then calls the frames).
+void StartWebGame(const WebGameOptions& options);
+
+}  // namespace volley::web

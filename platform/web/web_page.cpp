@@ -1,0 +1,173 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/scene/engine.h"
+#include "platform/ui/screen.h"
+
+namespace volley::web {
+namespace {
+
+// The browser's env(safe-area-inset-*) in CSS pixels (side: 0 top, 1 right, 2 bottom, 3 left), read
+// from the padding of a probe element styled with them (made here when the page has none). 0 where
+// the browser has no such inset.
+// clang-format off
+EM_JS(double, volley_safe_area_inset, (int side), {
+    var probe = document.getElementById("volley-safe-area");
+    if (!probe) {
+        probe = document.createElement("div");
+        probe.id = "volley-safe-area";
+        probe.style.cssText = "position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;" +
+            "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) " +
+            "env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)";
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var inset = parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]);
+    return isFinite(inset) ? inset : 0;
+});
+// clang-format on
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
+    BrowserPointerQueue& pointers = static_cast<WebPage*>(self)->pointers();
+    using Change = BrowserPointerQueue::TouchChange;
+    const Change change = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Change::Start
+                          : type == EMSCRIPTEN_EVENT_TOUCHEND  ? Change::End
+                          : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Change::Move
+                                                               : Change::Cancel;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (touch.isChanged) {
+            pointers.Touch(change, touch.identifier, static_cast<double>(touch.targetX),
+                           static_cast<double>(touch.targetY));
+        }
+    }
+    // Handled: the browser neither scrolls nor zooms, nor makes up mouse events from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
+    BrowserPointerQueue& pointers = static_cast<WebPage*>(self)->pointers();
+    const double x = static_cast<double>(event->targetX), y = static_cast<double>(event->targetY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        pointers.MouseMove(x, y);
+    } else {
+        pointers.MouseButton(type == EMSCRIPTEN_EVENT_MOUSEDOWN, event->button, x, y);
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* self) {
+    static_cast<WebPage*>(self)->SetHidden(event->hidden != 0);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+std::unique_ptr<WebPage> WebPage::Open(const std::string& canvas, const std::string& fontPath,
+                                       std::string& error) {
+    std::unique_ptr<WebPage> page(new WebPage());
+    page->_canvas = canvas;
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;  // the renderer multisamples into its own framebuffer when asked
+    attributes.premultipliedAlpha = EM_FALSE;
+    // Keeps the last picture readable after the frame, for screenshots of the page.
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(canvas.c_str(), &attributes);
+    if (context <= 0) {
+        error = "this browser gives the page no WebGL 2 context";
+        return nullptr;
+    }
+    page->_context = static_cast<long>(context);
+    emscripten_webgl_make_context_current(context);
+    try {
+        page->_renderer = std::make_unique<gl::GlRenderer>(fontPath);
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    page->UpdateSizes();
+    const char* target = page->_canvas.c_str();
+    void* self = page.get();
+    emscripten_set_touchstart_callback(target, self, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(target, self, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(target, self, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(target, self, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(target, self, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(target, self, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(target, self, EM_TRUE, OnMouse);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
+    return page;
+}
+
+WebPage::~WebPage() {
+    const char* target = _canvas.c_str();
+    emscripten_set_touchstart_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    _renderer.reset();  // its GL objects go while the context still exists
+    if (_context > 0) {
+        emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
+    }
+}
+
+void WebPage::Attach(Engine* engine, std::function<void()> onHidden) {
+    _engine = engine;
+    _onHidden = std::move(onHidden);
+}
+
+void WebPage::BeforeFrame() {
+    UpdateSizes();
+}
+
+void WebPage::UpdateSizes() {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
+    const CanvasMetrics metrics =
+        CanvasMetrics::For(cssWidth, cssHeight, emscripten_get_device_pixel_ratio());
+    const SafeAreaInsets insets{volley_safe_area_inset(0), volley_safe_area_inset(1),
+                                volley_safe_area_inset(2), volley_safe_area_inset(3)};
+    const Rect safeArea = SafeAreaPixels(metrics, insets);
+    const CanvasMetrics& old = _pointers.metrics();
+    const bool resized = metrics.pixelWidth != old.pixelWidth || metrics.pixelHeight != old.pixelHeight ||
+                         metrics.cssWidth != old.cssWidth || metrics.cssHeight != old.cssHeight;
+    if (resized) {
+        emscripten_set_canvas_element_size(_canvas.c_str(), metrics.pixelWidth, metrics.pixelHeight);
+        _pointers.SetMetrics(metrics);
+    }
+    if (metrics.pixelWidth != Screen::width() || metrics.pixelHeight != Screen::height()) {
+        Screen::SetSize(metrics.pixelWidth, metrics.pixelHeight);
+    }
+    if (!(Screen::safeArea() == safeArea)) {
+        Screen::SetSafeArea(safeArea);
+    }
+}
+
+void WebPage::SetHidden(bool hidden) {
+    if (hidden == _hidden) {
+        return;
+    }
+    _hidden = hidden;
+    if (_engine != nullptr) {
+        _engine->SetPaused(hidden);
+    }
+    if (hidden && _onHidden) {
+        _onHidden();
+    }
+}
+
+}  // namespace volley::web

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Compiles the browser build (preset web) when emscripten is there; exit 77 (skipped) when it is not.
+# The build folder (build/web) keeps the objects between runs, so a run after a small change is quick;
+# emscripten's system libraries come prebuilt with Debian's package.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+if ! command -v em++ >/dev/null 2>&1; then
+    echo "skipped: emscripten is not installed (apt-get install emscripten, or run ./web)"
+    exit 77
+fi
+# ccache does not know em++'s outputs; the build folder is the cache.
+unset CMAKE_CXX_COMPILER_LAUNCHER
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web >/dev/null
+cmake --build --preset web
