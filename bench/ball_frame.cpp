@@ -219,9 +219,10 @@ void BM_AutoplayRounds(benchmark::State& state) {
     for (auto _ : state) {
         const fs::path data = folders.root() / ("data" + std::to_string(run));
         const fs::path config = folders.root() / ("config" + std::to_string(run++));
-        const char* argv[] = {"volley",     "--headless",   "--autoplay",   "--seed",
-                              "7",          "--rounds",     rounds.c_str(), "--data-dir",
-                              data.c_str(), "--config-dir", config.c_str()};
+        // The simple player: the planner's own cost has a benchmark of its own (planner.cpp).
+        const char* argv[] = {
+            "volley",   "--headless",   "--autoplay", "--player",   "simple",       "--seed",      "7",
+            "--rounds", rounds.c_str(), "--data-dir", data.c_str(), "--config-dir", config.c_str()};
         std::istringstream in;
         std::ostringstream out, err;
         if (RunCommandLine(static_cast<int>(std::size(argv)), argv, in, out, err) != 0) {
