@@ -5,6 +5,10 @@
 
 namespace volley {
 
+void GameEventListener::Validate() const {
+    RequireField(_gameEvent != nullptr, "_gameEvent");
+}
+
 void GameEventListener::Awake() {
     VOLLEY_ASSERT(_gameEvent != nullptr, Describe() + ": _gameEvent is not set");
     _gameEvent->AddListener(this);

@@ -32,6 +32,7 @@ class GameEventListener : public Component {
     void InvokeEvent();
     bool countingDown() const;
 
+    void Validate() const override;
     void Awake() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -157,6 +157,10 @@ TEST_F(GameEventTest, UnknownEventNameIsALoadError) {
         {"type": "GameEventListener", "_gameEvent": "Lose"}]}]})"),
                  SceneLoadError);
     EXPECT_THROW(Load(R"({"assets": {"gameEvents": [3]}, "objects": []})"), SceneLoadError);
+    // A listener that names no event at all is found before anything starts.
+    EXPECT_THROW(Load(R"({"assets": {"gameEvents": ["Win"]}, "objects": [{"name": "L", "components": [
+        {"type": "GameEventListener"}]}]})"),
+                 SceneLoadError);
 }
 
 }  // namespace
