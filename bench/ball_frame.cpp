@@ -211,7 +211,9 @@ void BM_RoundEndFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundEndFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
-// Autoplayed rounds through the runner's own loop (seed 7), in-process: rounds/s is items_per_second.
+// Autoplayed rounds of the simple player through the runner's own loop (seed 7), in-process: rounds/s is
+// items_per_second. The player is named: the default one plans every volley, and its planning would be
+// timed instead of the game (bench_planner times both players).
 void BM_AutoplayRounds(benchmark::State& state) {
     TempFolders folders;
     const std::string rounds = std::to_string(state.range(0));
@@ -219,9 +221,9 @@ void BM_AutoplayRounds(benchmark::State& state) {
     for (auto _ : state) {
         const fs::path data = folders.root() / ("data" + std::to_string(run));
         const fs::path config = folders.root() / ("config" + std::to_string(run++));
-        const char* argv[] = {"volley",     "--headless",   "--autoplay",   "--seed",
-                              "7",          "--rounds",     rounds.c_str(), "--data-dir",
-                              data.c_str(), "--config-dir", config.c_str()};
+        const char* argv[] = {
+            "volley",   "--headless",   "--autoplay", "--player",   "simple",       "--seed",      "7",
+            "--rounds", rounds.c_str(), "--data-dir", data.c_str(), "--config-dir", config.c_str()};
         std::istringstream in;
         std::ostringstream out, err;
         if (RunCommandLine(static_cast<int>(std::size(argv)), argv, in, out, err) != 0) {
