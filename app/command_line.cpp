@@ -151,9 +151,11 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
 
     std::string screenshot, size;
     auto* screenshotOption =
-        app.add_option("--screenshot", screenshot, "Write the last drawn frame of the window as a PNG file");
+        app.add_option("--screenshot", screenshot, "Write the last drawn frame of the window as a PNG file")
+            ->type_name("FILE");
     auto* sizeOption =
         app.add_option("--size", size, "Drawable size of the window in pixels, WxH (default 540x960)")
+            ->type_name("WxH")
             ->check([](const std::string& text) -> std::string {
                 int w = 0, h = 0;
                 char x = 0, rest = 0;

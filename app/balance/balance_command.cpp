@@ -1,12 +1,27 @@
 #include "app/balance/balance_command.h"
 
+#include <limits>
+
 #include "app/autoplayer.h"
 #include "app/balance/child_process.h"
 #include "app/balance/scene_overrides.h"
+#include "app/number_options.h"
 #include "app/run_options.h"
 
 namespace volley {
 namespace {
+
+// A whole number in [lowest, highest], refused with what is wanted (never a bound of a number type).
+CLI::Validator WholeNumberIn(unsigned long long lowest, unsigned long long highest) {
+    return CLI::Validator(
+        [lowest, highest](std::string& text) -> std::string {
+            const WholeNumber number = ParseWholeNumber("it", text, lowest, highest);
+            return number.value ? std::string() : number.problem;
+        },
+        "");
+}
+
+constexpr unsigned long long IntAtMost = std::numeric_limits<int>::max();
 
 std::string CheckOverride(const std::string& text) {
     try {
@@ -20,9 +35,12 @@ std::string CheckOverride(const std::string& text) {
 }  // namespace
 
 BalanceCommandLine::BalanceCommandLine(CLI::App& app) {
-    _gamesOption = app.add_option("--games", _games, "Stop after N game overs")->check(CLI::PositiveNumber);
+    _gamesOption = app.add_option("--games", _games, "Stop after N game overs")
+                       ->check(WholeNumberIn(1, IntAtMost))
+                       ->type_name("N");
     _traceOption = app.add_option("--trace", _trace,
-                                  "Write what each game did (rounds, balls, damage, what ended it) to FILE");
+                                  "Write what each game did (rounds, balls, damage, what ended it) to FILE")
+                       ->type_name("FILE");
     app.add_option("--set", _sets,
                    "Change a field of every component of a type in the scene: Component.field=value "
                    "(repeatable), e.g. ItemsGenerator._bombSpawnRound=4")
@@ -32,13 +50,16 @@ BalanceCommandLine::BalanceCommandLine(CLI::App& app) {
     _balance =
         app.add_subcommand("balance", "Play seeded games to their game over and report on the balance");
     _balance->add_option("--games", _options.games, "Games to play")
-        ->check(CLI::PositiveNumber)
+        ->check(WholeNumberIn(1, IntAtMost))
+        ->type_name("N")
         ->capture_default_str();
     _balance->add_option("--seed", _options.seed, "Seed of the first game; game i plays seed + i")
-        ->check(CLI::NonNegativeNumber)
+        ->check(WholeNumberIn(0, std::numeric_limits<std::uint64_t>::max()))
+        ->type_name("N")
         ->capture_default_str();
     _balance->add_option("--jobs", _options.jobs, "Games played at once (default: every core)")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberIn(1, 1024))
+        ->type_name("N");
     _sceneOption = _balance->add_option("--scene", _scene, "Scene description file");
     _balance
         ->add_option("--set", _options.sets,
@@ -49,7 +70,8 @@ BalanceCommandLine::BalanceCommandLine(CLI::App& app) {
         ->check(CLI::IsMember(AutoplayerNames()))
         ->capture_default_str();
     _balance->add_option("--round-limit", _options.roundLimit, "Stop a game still playing after N rounds")
-        ->check(CLI::PositiveNumber)
+        ->check(WholeNumberIn(1, IntAtMost))
+        ->type_name("N")
         ->capture_default_str();
     _balance->add_option("--out", _options.out, "Folder of balance.json, the figures and index.html")
         ->required();

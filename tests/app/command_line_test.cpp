@@ -190,6 +190,17 @@ TEST_F(CommandLineTest, MistakenValuesAreExplainedInOneLine) {
         EXPECT_EQ(result.err,
                   std::string("volley: ") + option + " needs a folder; it was given an empty path\n");
     }
+    // The options of balance runs are checked while the line is read, and say what they want too.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--headless", "--scene", scene, "--games", "0"},
+          std::vector<std::string>{"balance", "--jobs", "1e400", "--out", Root().string()}}) {
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.err.starts_with("volley: --")) << result.err;
+        EXPECT_NE(result.err.find("must be a whole number of at least 1, not \""), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("000000"), std::string::npos) << result.err;  // no bound of a number type
+    }
 }
 
 TEST_F(CommandLineTest, RoundsBeyondTheRunsLimitStopWithAMessage) {
