@@ -54,11 +54,6 @@ class LateVolley {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-        _root = fs::temp_directory_path() / ("volley-feel-bench-" + std::to_string(::getpid()));
-        fs::remove_all(_root);
-        Application::SetPersistentDataPath((_root / "data").string());
-        Application::SetConfigPath((_root / "config").string());
-        PlayerPrefs::Reload();
         SeedAllRandomSources(1);
         WindowOptions options;
         options.exactSize = true;
@@ -91,8 +86,6 @@ class LateVolley {
         _sound.reset();
         _window.reset();
         Screen::Reset();
-        std::error_code ignored;
-        fs::remove_all(_root, ignored);
     }
 
     // One frame; with `breaking`, blocks break (and a fresh one takes the cell, so the field stays full).
@@ -141,7 +134,7 @@ class LateVolley {
         _generator->SpawnFromData(ItemData(ItemType::Cube, at, 1'000'000'000));
     }
 
-    fs::path _root;
+    bench::TempFolders _folders;  // first: it outlives the engine that writes there
     ScriptedInput _input;
     std::unique_ptr<DesktopWindow> _window;
     std::unique_ptr<SdlAudioSession> _sound;

@@ -48,11 +48,6 @@ class WindowField {
     explicit WindowField(int balls) {
         EngineLog::SilenceConsole();
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        _root = fs::temp_directory_path() / ("volley-window-bench-" + std::to_string(::getpid()));
-        fs::remove_all(_root);
-        Application::SetPersistentDataPath((_root / "data").string());
-        Application::SetConfigPath((_root / "config").string());
-        PlayerPrefs::Reload();
         SeedAllRandomSources(1);
 
         WindowOptions options;
@@ -78,8 +73,6 @@ class WindowField {
         _engine.reset();
         _window.reset();
         Screen::Reset();
-        std::error_code ignored;
-        fs::remove_all(_root, ignored);
     }
 
     void Frame() {
@@ -93,7 +86,7 @@ class WindowField {
     std::string error;
 
   private:
-    fs::path _root;
+    bench::TempFolders _folders;  // first: it outlives the engine that writes there
     ScriptedInput _input;
     std::unique_ptr<DesktopWindow> _window;
     std::unique_ptr<Engine> _engine;
