@@ -74,6 +74,18 @@ void BM_BallFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same frames, a fixed number of them: a run under an instruction or cache profiler (cachegrind,
+// callgrind) then does the same work every time, so that two builds compare by counts instead of by
+// timings on a shared machine.
+void BM_BallFrameFixedCount(benchmark::State& state) {
+    TempFolders folders;
+    BallField field(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        field.Frame();
+    }
+}
+BENCHMARK(BM_BallFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
+
 void BM_FloorFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
     bench::FloorKernel kernel(balls);
