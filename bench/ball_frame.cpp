@@ -76,13 +76,17 @@ BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->M
 
 // The same frames, a fixed number of them: a run under an instruction or cache profiler (cachegrind,
 // callgrind) then does the same work every time, so that two builds compare by counts instead of by
-// timings on a shared machine.
-void BM_BallFrameFixedCount(benchmark::State& state) {
-    TempFolders folders;
-    BallField field(static_cast<int>(state.range(0)));
+// timings on a shared machine. The frames run in a function of their own, so that the profiler can count
+// them alone (callgrind --toggle-collect=*ProfiledFrames*).
+[[gnu::noinline]] void ProfiledFrames(BallField& field, benchmark::State& state) {
     for (auto _ : state) {
         field.Frame();
     }
+}
+void BM_BallFrameFixedCount(benchmark::State& state) {
+    TempFolders folders;
+    BallField field(static_cast<int>(state.range(0)));
+    ProfiledFrames(field, state);
 }
 BENCHMARK(BM_BallFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
