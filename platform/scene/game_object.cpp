@@ -125,6 +125,7 @@ const glm::mat4& GameObject::RefreshWorld() const {
             _world[3] = glm::vec4(_localPosition, 1.0f);
         }
         _worldDirty = false;
+        UnmarkAncestors();
         return _world;
     }
     glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
@@ -136,6 +137,7 @@ const glm::mat4& GameObject::RefreshWorld() const {
     }
     _world = _parent != nullptr ? _parent->localToWorld() * local : local;
     _worldDirty = false;
+    UnmarkAncestors();
     return _world;
 }
 
@@ -186,6 +188,7 @@ void GameObject::AddTransformWatcher(int movedList) {
                   "no moved list " + std::to_string(movedList) + ": open one with Scene::OpenMovedList");
     ++_watchers[movedList];
     _watchedLists |= static_cast<std::uint8_t>(1u << movedList);
+    UnmarkAncestors();
 }
 
 void GameObject::RemoveTransformWatcher(int movedList) {
@@ -205,9 +208,13 @@ void GameObject::MarkTransformDirty() {
         _queuedLists |= due;
         _scene->QueueMoved(*this, due);
     }
+    if (_subtreeMarked) {
+        return;
+    }
     for (GameObject* child : _children) {
         child->MarkTransformDirty();
     }
+    _subtreeMarked = true;
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed) {

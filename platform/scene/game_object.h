@@ -129,6 +129,12 @@ class alignas(64) GameObject {
     float TurnedYawDegrees() const;
     const glm::mat4& RefreshWorldInverse() const;
     void MarkTransformDirty();
+    // This object left the state _subtreeMarked promises of its ancestors.
+    void UnmarkAncestors() const {
+        for (GameObject* ancestor = _parent; ancestor != nullptr; ancestor = ancestor->_parent) {
+            ancestor->_subtreeMarked = false;
+        }
+    }
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
 
     // First line: the world matrix.
@@ -137,7 +143,11 @@ class alignas(64) GameObject {
     Vector3 _localPosition{0.0f};
     mutable bool _worldDirty = true;
     mutable bool _worldInverseDirty = true;
-    bool _template = false;
+    // Every descendant's world transform is marked dirty and the descendant is on every moved list it is
+    // watched for, so that marking this object need not visit them: a ball's view then costs nothing when
+    // the ball moves while nobody reads the view's transform. Cleared on the ancestors whenever a
+    // descendant leaves that state (its matrix refreshed, a moved list taken, a watcher added).
+    mutable bool _subtreeMarked = false;
     bool _unturned = true;           // _localEuler is zero
     bool _unscaled = true;           // _localScale is one
     std::uint8_t _watchedLists = 0;  // bit l: moved list l has a watcher here
@@ -147,6 +157,7 @@ class alignas(64) GameObject {
     Scene* _scene;
     std::vector<GameObject*> _children;
     // The rest.
+    bool _template = false;
     Vector3 _localEuler{0.0f};
     Vector3 _localScale{1.0f};
     mutable glm::mat4 _worldInverse{1.0f};

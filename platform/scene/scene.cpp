@@ -330,6 +330,7 @@ void Scene::TakeMovedObjects(int movedList, std::vector<GameObject*>& out) {
     const auto keep = static_cast<std::uint8_t>(~(1u << movedList));
     for (GameObject* object : out) {
         object->_queuedLists &= keep;
+        object->UnmarkAncestors();
     }
 }
 

@@ -53,5 +53,47 @@ TEST(MovedListTest, EachListSeesItsWatchedObjectsOnceAndTakingOneLeavesTheOthers
     EXPECT_TRUE(scene.HasMovedObjects(drawing));
 }
 
+// Moving an object whose descendants were all marked already skips them; every way a descendant can leave
+// that state (its matrix read, its list taken, a watcher added, a child made) must still let the next move
+// of an ancestor reach it.
+TEST(MovedListTest, EveryMoveOfAnAncestorReachesDescendantsAfterTheyWereReadTakenOrWatched) {
+    Scene scene;
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* middle = scene.CreateObject("Middle", root);
+    GameObject* leaf = scene.CreateObject("Leaf", middle);
+    scene.Begin();
+    const int list = scene.OpenMovedList();
+    leaf->AddTransformWatcher(list);
+
+    root->SetLocalPosition({1, 0, 0});
+    root->SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(Take(scene, list), std::vector<GameObject*>{leaf});
+    root->SetLocalPosition({3, 0, 0});
+    EXPECT_EQ(Take(scene, list), std::vector<GameObject*>{leaf});  // taken, then queued again
+
+    EXPECT_EQ(leaf->position(), Vector3(3, 0, 0));
+    root->SetLocalPosition({4, 0, 0});
+    EXPECT_EQ(leaf->position(), Vector3(4, 0, 0));  // read, then moved again
+    middle->SetLocalPosition({0, 0, 1});
+    root->SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(leaf->position(), Vector3(5, 0, 1));
+    EXPECT_EQ(Take(scene, list), std::vector<GameObject*>{leaf});
+
+    GameObject* sibling = scene.CreateObject("Sibling", middle);
+    root->SetLocalPosition({6, 0, 0});
+    sibling->AddTransformWatcher(list);  // watched after the ancestors were marked
+    EXPECT_EQ(Take(scene, list), std::vector<GameObject*>{leaf});
+    root->SetLocalPosition({7, 0, 0});
+    EXPECT_EQ(Take(scene, list), (std::vector<GameObject*>{leaf, sibling}));
+    EXPECT_EQ(sibling->position(), Vector3(7, 0, 1));
+
+    GameObject* late = scene.CreateObject("Late", sibling);  // made under marked ancestors
+    late->SetLocalPosition({0, 1, 0});
+    late->AddTransformWatcher(list);
+    root->SetLocalPosition({8, 0, 0});
+    EXPECT_EQ(Take(scene, list), (std::vector<GameObject*>{leaf, sibling, late}));
+    EXPECT_EQ(late->position(), Vector3(8, 1, 1));
+}
+
 }  // namespace
 }  // namespace volley
