@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -36,15 +37,20 @@ struct Hot {
 };
 static_assert(sizeof(Hot) == 64);
 
-struct Collider {
-    std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
-    bool alive = false;
-    bool listed = false;          // in the grid or an unfiled list: alive and enabled
+// Laid out so that moving a collider (SetPose: the handle check, the pose, the refresh of a sphere)
+// touches only its second cache line; the first holds the shape, which only changes of shape read, and
+// the third the filing range, which only filed colliders read.
+struct alignas(64) Collider {
     std::uint32_t listIndex = 0;  // unfiled: index in that list
     std::uint32_t bodyIndex = 0;  // 1 + index in the list of enabled bodies; 0 when not in it
-    CellRange range;              // the cells it is filed in; kept for filed colliders only
-    ColliderDesc desc;
+    alignas(16) ColliderDesc desc;
+    std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
+    bool alive = false;
+    bool listed = false;  // in the grid or an unfiled list: alive and enabled
+    CellRange range;      // the cells it is filed in; kept for filed colliders only
 };
+static_assert(offsetof(Collider, desc) + offsetof(ColliderDesc, pose) == 64);
+static_assert(offsetof(Collider, listed) < 128);
 
 // The colliders a rigid body found itself overlapping at the detection call `call`, named by slot and
 // generation so that a reused slot never matches an old partner. Kept per body from one call to the
@@ -227,8 +233,8 @@ struct PhysicsWorld::Impl {
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
         WorldShape& shape = shapes[id];
-        if (collider.desc.shape.type == ShapeType::Sphere && shape.type == ShapeType::Sphere &&
-            !shape.refused) {
+        // The world shape's type is always the description's (both change together in Reshape).
+        if (shape.type == ShapeType::Sphere && !shape.refused) {
             // A sphere only needs its centre and bounds; the rest of the world shape stays as it is.
             shape.centre = Vec3(collider.desc.pose.position);
             shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};
@@ -383,6 +389,19 @@ bool PhysicsWorld::SetPose(ColliderHandle handle, const ColliderPose& pose) {
     collider->desc.pose = pose;
     _impl->Refresh(handle.index1 - 1);
     return true;
+}
+
+void PhysicsWorld::Prefetch(ColliderHandle handle) const {
+    if (handle.index1 == 0 || handle.index1 > _impl->slots.size()) {
+        return;
+    }
+    const std::uint32_t id = handle.index1 - 1;
+    const Collider& collider = _impl->slots[id];
+    __builtin_prefetch(&collider);
+    __builtin_prefetch(&collider.desc.pose);
+    __builtin_prefetch(&_impl->shapes[id].centre);
+    __builtin_prefetch(&_impl->shapes[id].bounds.max);
+    __builtin_prefetch(&_impl->hot[id]);
 }
 
 bool PhysicsWorld::SetShape(ColliderHandle handle, const ColliderShape& shape) {

@@ -55,6 +55,9 @@ class PhysicsWorld {
     const ColliderDesc* Find(ColliderHandle handle) const;
 
     bool SetPose(ColliderHandle handle, const ColliderPose& pose);
+    // A hint that SetPose(handle, ...) follows soon: starts fetching what it touches into the cache. Any
+    // handle is accepted; a null or stale one does nothing.
+    void Prefetch(ColliderHandle handle) const;
     bool SetShape(ColliderHandle handle, const ColliderShape& shape);
     bool SetEnabled(ColliderHandle handle, bool enabled);
     bool SetTrigger(ColliderHandle handle, bool isTrigger);

@@ -358,7 +358,21 @@ void Scene::RunList(int list, void (Component::*callback)()) {
     // Components enabled during the loop are called from the next frame on, after their start.
     std::vector<Component*>& items = _lists[list].items;
     const std::size_t count = items.size();
+    // A long list (the balls) is a walk through objects scattered over the heap: each component and then
+    // its object are fetched some calls ahead, so that their cache misses overlap instead of adding up.
+    constexpr std::size_t kComponentAhead = 8;
+    constexpr std::size_t kObjectAhead = 4;
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + kComponentAhead < count && items[i + kComponentAhead] != nullptr) {
+            const char* ahead = reinterpret_cast<const char*>(items[i + kComponentAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        if (i + kObjectAhead < count && items[i + kObjectAhead] != nullptr) {
+            const char* object = reinterpret_cast<const char*>(items[i + kObjectAhead]->_gameObject);
+            __builtin_prefetch(object);
+            __builtin_prefetch(object + 64);
+        }
         Component* component = items[i];
         if (component != nullptr && component->_started) {
             Guarded(*component, [&] { (component->*callback)(); });

@@ -67,7 +67,8 @@ void PhysicsScene::RefreshCollidersOf(GameObject& object) {
         _records.resize(object.index() + 1);
     }
     ObjectRecord& record = _records[object.index()];
-    record.only = colliders.size() == 1 ? colliders.front() : nullptr;
+    record.only = colliders.size() == 1 ? colliders.front()->_handle : ColliderHandle{};
+    record.onlyCenter = colliders.size() == 1 ? colliders.front()->_center : Vector3(0.0f);
     record.colliders = colliders.size() >= 2 ? std::move(colliders) : std::vector<Collider*>();
 }
 
@@ -88,28 +89,33 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
 
 void PhysicsScene::SyncMoved() {
     owner()->TakeMovedObjects(_movedList, _moved);
-    // The moved objects are in cache from the hand-over; their records and colliders are not: they are
-    // fetched a few objects ahead, so that the waits overlap.
-    constexpr std::size_t kAhead = 6;
+    // The moved objects are scattered over the heap and so are their records in the world: each object's
+    // record is fetched some objects ahead and the world's record of its collider a few objects later, so
+    // that the cache misses of many objects overlap instead of adding up.
+    constexpr std::size_t kRecordAhead = 12;
+    constexpr std::size_t kColliderAhead = 6;
     const std::size_t count = _moved.size();
     const std::size_t records = _records.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const std::uint32_t ahead = _moved[i + kAhead]->index();
-            if (ahead < records) {
-                if (const Collider* next = _records[ahead].only) {
-                    __builtin_prefetch(next);
-                    __builtin_prefetch(reinterpret_cast<const char*>(next) + sizeof(Collider) - 1);
-                }
+        if (i + kRecordAhead < count) {
+            const GameObject* ahead = _moved[i + kRecordAhead];
+            __builtin_prefetch(ahead);
+            if (ahead->index() < records) {
+                __builtin_prefetch(&_records[ahead->index()]);
             }
         }
-        const std::uint32_t index = _moved[i]->index();
-        if (index >= records) {
+        if (i + kColliderAhead < count && _moved[i + kColliderAhead]->index() < records) {
+            _world.Prefetch(_records[_moved[i + kColliderAhead]->index()].only);
+        }
+        const GameObject& object = *_moved[i];
+        if (object.index() >= records) {
             continue;
         }
-        const ObjectRecord& record = _records[index];
-        if (Collider* collider = record.only) {
-            _world.SetPose(collider->_handle, collider->WorldPose());
+        const ObjectRecord& record = _records[object.index()];
+        if (!record.only.IsNull()) {
+            // What Collider::WorldPose gives, from the record's copy of the centre.
+            _world.SetPose(record.only,
+                           ColliderPose{object.TransformPoint(record.onlyCenter), object.WorldYawDegrees()});
             continue;
         }
         for (Collider* collider : record.colliders) {
