@@ -17,7 +17,9 @@
 
 namespace volley {
 
-class RaycastMover : public Component {
+// Aligned to a cache line, with what every frame's move and every step's check read (the point, the
+// flag, the speed) in the line of the component's own fields; the direction is read only by casts.
+class alignas(64) RaycastMover : public Component {
   public:
     // The numbers of the rule (bounce_rule.h), under the names tests and the preview know.
     static constexpr float CastRadius = BounceRule::CastRadius;
@@ -50,10 +52,10 @@ class RaycastMover : public Component {
     }
 
   private:
-    int _speed = 20;
-    bool _canMove = false;
-    Vector3 _moveDirection{0.0f};
     Vector3 _collisionPoint{0.0f};
+    bool _canMove = false;
+    int _speed = 20;
+    Vector3 _moveDirection{0.0f};
 };
 
 }  // namespace volley
