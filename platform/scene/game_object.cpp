@@ -175,6 +175,7 @@ float GameObject::TurnedYawDegrees() const {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
+    _lookups = {};
     _handlesContacts = _handlesContacts || raw->HandlesCollisionEnter() || raw->HandlesTriggerEnter();
     _components.push_back(std::move(component));
     if (_scene != nullptr && !_template) {

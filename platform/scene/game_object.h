@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -81,15 +82,28 @@ class alignas(64) GameObject {
         return Vector3(localToWorld() * glm::vec4(local, 1.0f));
     }
 
-    // Components. Lookup by type includes base classes and interfaces.
+    // Components. Lookup by type includes base classes and interfaces. The latest answers are kept: a
+    // ball asks every block it hits for its damageable part, and each failed dynamic_cast to an interface
+    // costs a walk of the class's type info. Components are only ever appended, so only an attach can
+    // change an answer (AttachComponent forgets them).
     template <class T>
     T* GetComponent() const {
-        for (const auto& component : _components) {
-            if (auto* match = dynamic_cast<T*>(component.get())) {
-                return match;
+        const std::type_info* type = &typeid(T);
+        for (const ComponentLookup& lookup : _lookups) {
+            if (lookup.type == type) {
+                return static_cast<T*>(lookup.found);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        for (const auto& component : _components) {
+            if (auto* match = dynamic_cast<T*>(component.get())) {
+                found = match;
+                break;
+            }
+        }
+        _lookups[_nextLookup] = ComponentLookup{type, found};
+        _nextLookup = static_cast<std::uint8_t>((_nextLookup + 1) % _lookups.size());
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -169,6 +183,12 @@ class alignas(64) GameObject {
     bool _handlesContacts = false;
     int _layer = 0;
     std::vector<std::unique_ptr<Component>> _components;
+    struct ComponentLookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;  // the T* that GetComponent<T> answered, nullptr included
+    };
+    mutable std::array<ComponentLookup, 2> _lookups{};
+    mutable std::uint8_t _nextLookup = 0;
 };
 
 template <class T>

@@ -93,6 +93,7 @@ GameObject* Scene::CopyTree(const GameObject& source, GameObject* parent, CloneM
             copy->_handlesContacts || duplicate->HandlesCollisionEnter() || duplicate->HandlesTriggerEnter();
         map.components[component.get()] = duplicate.get();
         copy->_components.push_back(std::move(duplicate));
+        copy->_lookups = {};
     }
     for (const GameObject* child : source._children) {
         CopyTree(*child, copy, map);
