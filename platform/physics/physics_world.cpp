@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/assert.h"
 #include "platform/physics/collision_grid.h"
@@ -494,6 +495,7 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     }
     d /= length;
     const Vec3 o(origin);
+    const physics_detail::SweepPath path = physics_detail::MakeSweepPath(o, d, radius);
     const std::uint32_t mask = filter.layerMask.value;
 
     bool found = false;
@@ -512,7 +514,11 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
             return;
         }
-        if (physics_detail::SweepSphere(shapes[id], o, d, radius, reach, sweep) != SweepResult::Hit) {
+        // The bounds in the hot record turn most candidates away before their world shape is read.
+        bool startClear = false;
+        if (!physics_detail::PathMeetsBounds(path, h.bounds, reach, startClear) ||
+            physics_detail::SweepSphereWithin(shapes[id], path, reach, startClear, sweep) !=
+                SweepResult::Hit) {
             return;
         }
         if (!found || sweep.distance < reach || (sweep.distance == reach && h.serial < bestSerial)) {
@@ -538,74 +544,92 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     // The disc's reach in cells, with the grid's query margin: filing is tight, so a collider touching the
     // disc exactly at a cell edge may be listed only on the far side of that edge.
     const double r = radius * grid.InverseCellSize() + CollisionGrid::kQueryMargin;
-    const bool occupancy = grid.HasOccupancy();
-    // The cells of line ka (a column when walking along x, a row otherwise) that list anything.
-    const auto lineBits = [&](int ka) { return alongX ? grid.ColumnBits(ka) : grid.RowBits(ka); };
-    const auto visitRow = [&](int ka, int kb0, int kb1) {
-        if (!occupancy) {
+    // The walk, for a visitRow(ka, kb0, kb1) that visits the cells kb0 to kb1 (each in [-1, nb]) of line
+    // ka, a column when walking along x and a row otherwise.
+    const auto walk = [&](auto&& visitRow) {
+        if (std::abs(da) < 1e-12) {
+            // Next to no horizontal motion: the cells under the disc along the whole (short) path.
+            const double span = std::isfinite(reach) ? reach : 1e6;
+            const double a0 = std::min(pa, pa + span * da) - r;
+            const double a1 = std::max(pa, pa + span * da) + r;
+            const double b0 = std::min(pb, pb + span * db) - r;
+            const double b1 = std::max(pb, pb + span * db) + r;
+            const int kb0 = ClampedCell(b0, nb);
+            const int kb1 = ClampedCell(b1, nb);
+            for (int ka = std::max(ClampedCell(a0, na), 0); ka <= std::min(ClampedCell(a1, na), na - 1);
+                 ++ka) {
+                visitRow(ka, kb0, kb1);
+            }
+            return;
+        }
+        const double inverseDa = 1.0 / da;
+        // Moving up the lines, a line's low edge (grown by r) is met first, and down them its high edge;
+        // along the line, the disc's side coordinate grows or shrinks with the motion as db's sign says.
+        // Each direction has a loop of its own, free of the choices.
+        const auto stepLines = [&](auto up, auto bGrows) {
+            constexpr int step = decltype(up)::value ? 1 : -1;
+            int ka = ClampedCell(up ? pa - r : pa + r, na);
+            ka = up ? std::max(ka, 0) : std::min(ka, na - 1);
+            for (; ka >= 0 && ka < na; ka += step) {
+                const double low = (ka - r - pa) * inverseDa;
+                const double high = (ka + 1 + r - pa) * inverseDa;
+                const double first = up ? low : high;
+                const double last = up ? high : low;
+                const double enter = 0.0 < first ? first : 0.0;
+                if (enter > reach) {
+                    break;
+                }
+                const double exit = reach < last ? reach : last;
+                if (exit < enter) {
+                    continue;
+                }
+                const double bAtEnter = pb + enter * db;
+                const double bAtExit = pb + exit * db;
+                visitRow(ka, ClampedCell((bGrows ? bAtEnter : bAtExit) - r, nb),
+                         ClampedCell((bGrows ? bAtExit : bAtEnter) + r, nb));
+            }
+        };
+        if (da > 0.0) {
+            db >= 0.0 ? stepLines(std::true_type{}, std::true_type{})
+                      : stepLines(std::true_type{}, std::false_type{});
+        } else {
+            db >= 0.0 ? stepLines(std::false_type{}, std::true_type{})
+                      : stepLines(std::false_type{}, std::false_type{});
+        }
+    };
+    if (!grid.HasOccupancy()) {
+        walk([&](int ka, int kb0, int kb1) {
             if (alongX) {
                 VisitCells(ka, kb0, ka, kb1, mask, test);
             } else {
                 VisitCells(kb0, ka, kb1, ka, mask, test);
             }
-            return;
-        }
-        kb0 = std::max(kb0, 0);
-        kb1 = std::min(kb1, nb - 1);
-        if (kb1 < kb0) {
-            return;
-        }
-        const int span = kb1 - kb0 + 1;
-        const std::uint64_t range = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1) << kb0;
-        for (std::uint64_t bits = lineBits(ka) & range; bits != 0; bits &= bits - 1) {
-            const int kb = std::countr_zero(bits);
-            if (alongX) {
-                grid.VisitCell(ka, kb, mask, test);
-            } else {
-                grid.VisitCell(kb, ka, mask, test);
-            }
-        }
-    };
-    if (std::abs(da) < 1e-12) {
-        // Next to no horizontal motion: the cells under the disc along the whole (short) path.
-        const double span = std::isfinite(reach) ? reach : 1e6;
-        const double a0 = std::min(pa, pa + span * da) - r;
-        const double a1 = std::max(pa, pa + span * da) + r;
-        const double b0 = std::min(pb, pb + span * db) - r;
-        const double b1 = std::max(pb, pb + span * db) + r;
-        const int kb0 = ClampedCell(b0, nb);
-        const int kb1 = ClampedCell(b1, nb);
-        for (int ka = std::max(ClampedCell(a0, na), 0); ka <= std::min(ClampedCell(a1, na), na - 1); ++ka) {
-            visitRow(ka, kb0, kb1);
-        }
+        });
     } else {
-        const int step = da > 0.0 ? 1 : -1;
-        const double inverseDa = 1.0 / da;
-        int ka = ClampedCell(step > 0 ? pa - r : pa + r, na);
-        if (step > 0) {
-            ka = std::max(ka, 0);
-        } else {
-            ka = std::min(ka, na - 1);
-        }
-        for (; ka >= 0 && ka < na; ka += step) {
-            double t1 = (ka - r - pa) * inverseDa;
-            double t2 = (ka + 1 + r - pa) * inverseDa;
-            if (t1 > t2) {
-                std::swap(t1, t2);
+        // With occupancy bits a line is one word, and a cell is read only when it lists something. The
+        // bits past nb - 1 are clear in every line, and nb <= 64.
+        const std::uint64_t* lines = grid.LineBits(alongX);
+        const std::size_t strideA = alongX ? 1 : static_cast<std::size_t>(gs.cellsX);
+        const std::size_t strideB = alongX ? static_cast<std::size_t>(gs.cellsX) : 1;
+        const auto visitCells = [&](int ka, std::uint64_t bits) {
+            const std::size_t lineStart = static_cast<std::size_t>(ka) * strideA;
+            for (; bits != 0; bits &= bits - 1) {
+                grid.VisitCellAt(lineStart + static_cast<std::size_t>(std::countr_zero(bits)) * strideB, mask,
+                                 test);
             }
-            const double enter = std::max(0.0, t1);
-            if (enter > reach) {
-                break;
+        };
+        walk([&](int ka, int kb0, int kb1) {
+            kb0 = std::max(kb0, 0);
+            kb1 = std::min(kb1, 63);
+            if (kb1 < kb0) {
+                return;
             }
-            const double exit = std::min(t2, reach);
-            if (exit < enter || (occupancy && lineBits(ka) == 0)) {
-                continue;
+            const std::uint64_t bits =
+                lines[ka] & (~std::uint64_t{0} >> (63 - kb1)) & (~std::uint64_t{0} << kb0);
+            if (bits != 0) {
+                visitCells(ka, bits);
             }
-            const double bAtEnter = pb + enter * db;
-            const double bAtExit = pb + exit * db;
-            visitRow(ka, ClampedCell(std::min(bAtEnter, bAtExit) - r, nb),
-                     ClampedCell(std::max(bAtEnter, bAtExit) + r, nb));
-        }
+        });
     }
     if (!found) {
         return false;
