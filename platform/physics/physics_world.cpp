@@ -611,14 +611,15 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         const std::uint64_t* lines = grid.LineBits(alongX);
         const std::size_t strideA = alongX ? 1 : static_cast<std::size_t>(gs.cellsX);
         const std::size_t strideB = alongX ? static_cast<std::size_t>(gs.cellsX) : 1;
-        const auto visitCells = [&](int ka, std::uint64_t bits) {
+        // Out of line: the walk's own loop keeps its values in registers across the lines that list nothing.
+        const auto visitCells = [&](int ka, std::uint64_t bits) __attribute__((noinline)) {
             const std::size_t lineStart = static_cast<std::size_t>(ka) * strideA;
             for (; bits != 0; bits &= bits - 1) {
                 grid.VisitCellAt(lineStart + static_cast<std::size_t>(std::countr_zero(bits)) * strideB, mask,
                                  test);
             }
         };
-        walk([&](int ka, int kb0, int kb1) {
+        walk([&](int ka, int kb0, int kb1) __attribute__((always_inline)) {
             kb0 = std::max(kb0, 0);
             kb1 = std::min(kb1, 63);
             if (kb1 < kb0) {
