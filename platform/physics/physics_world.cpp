@@ -502,8 +502,10 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     double reach = maxDistance;
     std::uint64_t bestSerial = 0;
     std::uint32_t bestId = 0;
-    SweepHit best;
-    SweepHit sweep;  // filled whole by every sweep that hits; kept out of the loop to spare its zeroing
+    // The best hit so far and the next sweep's, swapped when the sweep wins; each is filled whole by a
+    // sweep that hits, and kept out of the loop to spare its zeroing.
+    SweepHit hits[2];
+    int bestHit = 0;
     const std::uint32_t query = NextStamp();
     const auto test = [&](std::uint32_t id) {
         if (stamps[id] == query) {
@@ -517,14 +519,15 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         // The bounds in the hot record turn most candidates away before their world shape is read.
         bool startClear = false;
         if (!physics_detail::PathMeetsBounds(path, h.bounds, reach, startClear) ||
-            physics_detail::SweepSphereWithin(shapes[id], path, reach, startClear, sweep) !=
+            physics_detail::SweepSphereWithin(shapes[id], path, reach, startClear, hits[1 - bestHit]) !=
                 SweepResult::Hit) {
             return;
         }
-        if (!found || sweep.distance < reach || (sweep.distance == reach && h.serial < bestSerial)) {
+        const double distance = hits[1 - bestHit].distance;
+        if (!found || distance < reach || (distance == reach && h.serial < bestSerial)) {
             found = true;
-            reach = sweep.distance;
-            best = sweep;
+            reach = distance;
+            bestHit = 1 - bestHit;
             bestSerial = h.serial;
             bestId = id;
         }
@@ -544,8 +547,8 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     // The disc's reach in cells, with the grid's query margin: filing is tight, so a collider touching the
     // disc exactly at a cell edge may be listed only on the far side of that edge.
     const double r = radius * grid.InverseCellSize() + CollisionGrid::kQueryMargin;
-    // The walk, for a visitRow(ka, kb0, kb1) that visits the cells kb0 to kb1 (each in [-1, nb]) of line
-    // ka, a column when walking along x and a row otherwise.
+    // The walk, for a visitRow(ka, b0, b1) that visits the cells of line ka (a column when walking along
+    // x, a row otherwise) from the one holding b0 to the one holding b1, in cell units, clamped to the grid.
     const auto walk = [&](auto&& visitRow) {
         if (std::abs(da) < 1e-12) {
             // Next to no horizontal motion: the cells under the disc along the whole (short) path.
@@ -554,15 +557,15 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
             const double a1 = std::max(pa, pa + span * da) + r;
             const double b0 = std::min(pb, pb + span * db) - r;
             const double b1 = std::max(pb, pb + span * db) + r;
-            const int kb0 = ClampedCell(b0, nb);
-            const int kb1 = ClampedCell(b1, nb);
             for (int ka = std::max(ClampedCell(a0, na), 0); ka <= std::min(ClampedCell(a1, na), na - 1);
                  ++ka) {
-                visitRow(ka, kb0, kb1);
+                visitRow(ka, b0, b1);
             }
             return;
         }
-        const double inverseDa = 1.0 / da;
+        // With cells of size 1, da is the direction's own component, whose reciprocal the path has already:
+        // the same bits without waiting for another division.
+        const double inverseDa = grid.InverseCellSize() == 1.0 ? path.inverse[alongX ? 0 : 2] : 1.0 / da;
         // Moving up the lines, a line's low edge (grown by r) is met first, and down them its high edge;
         // along the line, the disc's side coordinate grows or shrinks with the motion as db's sign says.
         // Each direction has a loop of its own, free of the choices.
@@ -585,8 +588,7 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
                 }
                 const double bAtEnter = pb + enter * db;
                 const double bAtExit = pb + exit * db;
-                visitRow(ka, ClampedCell((bGrows ? bAtEnter : bAtExit) - r, nb),
-                         ClampedCell((bGrows ? bAtExit : bAtEnter) + r, nb));
+                visitRow(ka, (bGrows ? bAtEnter : bAtExit) - r, (bGrows ? bAtExit : bAtEnter) + r);
             }
         };
         if (da > 0.0) {
@@ -598,7 +600,9 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         }
     };
     if (!grid.HasOccupancy()) {
-        walk([&](int ka, int kb0, int kb1) {
+        walk([&](int ka, double b0, double b1) {
+            const int kb0 = ClampedCell(b0, nb);
+            const int kb1 = ClampedCell(b1, nb);
             if (alongX) {
                 VisitCells(ka, kb0, ka, kb1, mask, test);
             } else {
@@ -619,9 +623,9 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
                                  test);
             }
         };
-        walk([&](int ka, int kb0, int kb1) __attribute__((always_inline)) {
-            kb0 = std::max(kb0, 0);
-            kb1 = std::min(kb1, 63);
+        walk([&](int ka, double b0, double b1) __attribute__((always_inline)) {
+            const int kb0 = std::max(ClampedCell(b0, nb), 0);
+            const int kb1 = std::min(ClampedCell(b1, nb), 63);
             if (kb1 < kb0) {
                 return;
             }
@@ -635,6 +639,7 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     if (!found) {
         return false;
     }
+    const SweepHit& best = hits[bestHit];
     hit.distance = static_cast<float>(best.distance);
     hit.point = Vector3(best.point);
     hit.normal = Vector3(best.normal);

@@ -96,37 +96,35 @@ inline constexpr double kStartClearMargin = 1e-4;
 // Otherwise `startClear` tells whether the start lies well outside the grown bounds.
 inline bool PathMeetsBounds(const SweepPath& path, const Bounds& bounds, double maxDistance,
                             bool& startClear) {
+    // The entry only grows and the exit only shrinks from axis to axis (a NaN parameter leaves them as
+    // they are), so one test after all three axes decides as a test after each would, without the
+    // branches.
     double enter = 0.0;
     double leave = maxDistance;
     bool clear = false;
+    bool outside = false;
     for (int axis = 0; axis < 3; ++axis) {
         const double low = bounds.min[axis] - path.radius - kTouchTolerance;
         const double high = bounds.max[axis] + path.radius + kTouchTolerance;
         const double origin = path.origin[axis];
-        clear = clear || origin < low - kStartClearMargin || origin > high + kStartClearMargin;
+        clear = clear | (origin < low - kStartClearMargin) | (origin > high + kStartClearMargin);
         if (path.still[axis]) {
-            if (origin < low || origin > high) {
-                return false;
-            }
+            outside = outside | (origin < low) | (origin > high);
             continue;
         }
         // The reciprocal's extra rounding can only move the entry and exit parameters by a few ulps, which
         // decides differently only for a path that meets the grown bounds in a stretch that short, and
         // such a path stays kTouchTolerance clear of the shape (a start inside the grown bounds passes
         // either way).
-        double t1 = (low - origin) * path.inverse[axis];
-        double t2 = (high - origin) * path.inverse[axis];
-        if (t1 > t2) {
-            std::swap(t1, t2);
-        }
-        enter = std::max(enter, t1);
-        leave = std::min(leave, t2);
-        if (enter > leave) {
-            return false;
-        }
+        const double t1 = (low - origin) * path.inverse[axis];
+        const double t2 = (high - origin) * path.inverse[axis];
+        const double near = t1 > t2 ? t2 : t1;
+        const double far = t1 > t2 ? t1 : t2;
+        enter = enter < near ? near : enter;
+        leave = far < leave ? far : leave;
     }
     startClear = clear;
-    return true;
+    return !outside && !(enter > leave);
 }
 
 // The sweep after PathMeetsBounds passed (with its `startClear`): SweepSphere's answer, to the bit.
