@@ -653,18 +653,6 @@ bool Overlaps(const WorldShape& a, const WorldShape& b) {
     return PolygonsOverlap(a, b);
 }
 
-SweepPath MakeSweepPath(const Vec3& origin, const Vec3& direction, double radius) {
-    SweepPath path;
-    path.origin = origin;
-    path.direction = direction;
-    path.radius = radius;
-    for (int axis = 0; axis < 3; ++axis) {
-        path.still[axis] = std::abs(direction[axis]) < 1e-15;
-        path.inverse[axis] = path.still[axis] ? 0.0 : 1.0 / direction[axis];
-    }
-    return path;
-}
-
 SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3& direction, double radius,
                         double maxDistance, SweepHit& hit) {
     const SweepPath path = MakeSweepPath(origin, direction, radius);

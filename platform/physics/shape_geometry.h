@@ -9,6 +9,7 @@
 // the least entry over the pieces; every piece is intersected in closed form (the tori by isolating the
 // roots of their quartic to full precision), so the distance carries no iteration tolerance.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -85,7 +86,17 @@ struct SweepPath {
     Vec3 inverse{0.0};   // 1 / direction on each axis it moves along
     bool still[3] = {};  // the direction is next to 0 on that axis
 };
-SweepPath MakeSweepPath(const Vec3& origin, const Vec3& direction, double radius);
+inline SweepPath MakeSweepPath(const Vec3& origin, const Vec3& direction, double radius) {
+    SweepPath path;
+    path.origin = origin;
+    path.direction = direction;
+    path.radius = radius;
+    for (int axis = 0; axis < 3; ++axis) {
+        path.still[axis] = std::abs(direction[axis]) < 1e-15;
+        path.inverse[axis] = path.still[axis] ? 0.0 : 1.0 / direction[axis];
+    }
+    return path;
+}
 
 // A start this far outside the grown bounds on some axis is clear of the shape by far more than the
 // touch tolerance and any rounding, so the sweep need not measure its start.
