@@ -8,9 +8,7 @@
 // side pushed out by r plus two tori around its rim circles. The first entry of the ray into that union is
 // the least entry over the pieces; every piece is intersected in closed form (the tori by isolating the
 // roots of their quartic to full precision), so the distance carries no iteration tolerance.
-#include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include <glm/glm.hpp>
 
@@ -129,10 +127,10 @@ inline bool PathMeetsBounds(const SweepPath& path, const Bounds& bounds, double 
         // either way).
         const double t1 = (low - origin) * path.inverse[axis];
         const double t2 = (high - origin) * path.inverse[axis];
-        const double near = t1 > t2 ? t2 : t1;
-        const double far = t1 > t2 ? t1 : t2;
-        enter = enter < near ? near : enter;
-        leave = far < leave ? far : leave;
+        const double axisEnter = t1 > t2 ? t2 : t1;
+        const double axisLeave = t1 > t2 ? t1 : t2;
+        enter = enter < axisEnter ? axisEnter : enter;
+        leave = axisLeave < leave ? axisLeave : leave;
     }
     startClear = clear;
     return !outside && !(enter > leave);
