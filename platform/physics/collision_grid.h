@@ -99,6 +99,14 @@ class CollisionGrid {
     std::uint64_t RowBits(int z) const { return _rowBits[static_cast<std::size_t>(z)]; }
     std::uint64_t ColumnBits(int x) const { return _columnBits[static_cast<std::size_t>(x)]; }
 
+    // The same as bits, as arrays: a cast walking lines of cells along x reads columns, along z rows.
+    const std::uint64_t* LineBits(bool alongX) const { return alongX ? _columnBits.data() : _rowBits.data(); }
+    // Calls visit(id) for each listing on a layer of `mask` in the cell at `index` (z * cellsX + x).
+    template <typename Visitor>
+    void VisitCellAt(std::size_t index, std::uint32_t mask, Visitor&& visit) const {
+        VisitListings(_cells[index], mask, visit);
+    }
+
     // Calls visit(id) for each collider of the fallback list on a layer of `mask`.
     template <typename Visitor>
     void VisitFallback(std::uint32_t mask, Visitor&& visit) const {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/assert.h"
 #include "platform/physics/collision_grid.h"
@@ -513,14 +514,17 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     }
     d /= length;
     const Vec3 o(origin);
+    const physics_detail::SweepPath path = physics_detail::MakeSweepPath(o, d, radius);
     const std::uint32_t mask = filter.layerMask.value;
 
     bool found = false;
     double reach = maxDistance;
     std::uint64_t bestSerial = 0;
     std::uint32_t bestId = 0;
-    SweepHit best;
-    SweepHit sweep;  // filled whole by every sweep that hits; kept out of the loop to spare its zeroing
+    // The best hit so far and the next sweep's, swapped when the sweep wins; each is filled whole by a
+    // sweep that hits, and kept out of the loop to spare its zeroing.
+    SweepHit hits[2];
+    int bestHit = 0;
     const std::uint32_t query = NextStamp();
     const auto test = [&](std::uint32_t id) {
         if (stamps[id] == query) {
@@ -531,13 +535,18 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
             return;
         }
-        if (physics_detail::SweepSphere(shapes[id], o, d, radius, reach, sweep) != SweepResult::Hit) {
+        // The bounds in the hot record turn most candidates away before their world shape is read.
+        bool startClear = false;
+        if (!physics_detail::PathMeetsBounds(path, h.bounds, reach, startClear) ||
+            physics_detail::SweepSphereWithin(shapes[id], path, reach, startClear, hits[1 - bestHit]) !=
+                SweepResult::Hit) {
             return;
         }
-        if (!found || sweep.distance < reach || (sweep.distance == reach && h.serial < bestSerial)) {
+        const double distance = hits[1 - bestHit].distance;
+        if (!found || distance < reach || (distance == reach && h.serial < bestSerial)) {
             found = true;
-            reach = sweep.distance;
-            best = sweep;
+            reach = distance;
+            bestHit = 1 - bestHit;
             bestSerial = h.serial;
             bestId = id;
         }
@@ -557,78 +566,99 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     // The disc's reach in cells, with the grid's query margin: filing is tight, so a collider touching the
     // disc exactly at a cell edge may be listed only on the far side of that edge.
     const double r = radius * grid.InverseCellSize() + CollisionGrid::kQueryMargin;
-    const bool occupancy = grid.HasOccupancy();
-    // The cells of line ka (a column when walking along x, a row otherwise) that list anything.
-    const auto lineBits = [&](int ka) { return alongX ? grid.ColumnBits(ka) : grid.RowBits(ka); };
-    const auto visitRow = [&](int ka, int kb0, int kb1) {
-        if (!occupancy) {
+    // The walk, for a visitRow(ka, b0, b1) that visits the cells of line ka (a column when walking along
+    // x, a row otherwise) from the one holding b0 to the one holding b1, in cell units, clamped to the grid.
+    const auto walk = [&](auto&& visitRow) {
+        if (std::abs(da) < 1e-12) {
+            // Next to no horizontal motion: the cells under the disc along the whole (short) path.
+            const double span = std::isfinite(reach) ? reach : 1e6;
+            const double a0 = std::min(pa, pa + span * da) - r;
+            const double a1 = std::max(pa, pa + span * da) + r;
+            const double b0 = std::min(pb, pb + span * db) - r;
+            const double b1 = std::max(pb, pb + span * db) + r;
+            for (int ka = std::max(ClampedCell(a0, na), 0); ka <= std::min(ClampedCell(a1, na), na - 1);
+                 ++ka) {
+                visitRow(ka, b0, b1);
+            }
+            return;
+        }
+        // With cells of size 1, da is the direction's own component, whose reciprocal the path has already:
+        // the same bits without waiting for another division.
+        const double inverseDa = grid.InverseCellSize() == 1.0 ? path.inverse[alongX ? 0 : 2] : 1.0 / da;
+        // Moving up the lines, a line's low edge (grown by r) is met first, and down them its high edge;
+        // along the line, the disc's side coordinate grows or shrinks with the motion as db's sign says.
+        // Each direction has a loop of its own, free of the choices.
+        const auto stepLines = [&](auto up, auto bGrows) {
+            constexpr int step = decltype(up)::value ? 1 : -1;
+            int ka = ClampedCell(up ? pa - r : pa + r, na);
+            ka = up ? std::max(ka, 0) : std::min(ka, na - 1);
+            for (; ka >= 0 && ka < na; ka += step) {
+                const double low = (ka - r - pa) * inverseDa;
+                const double high = (ka + 1 + r - pa) * inverseDa;
+                const double first = up ? low : high;
+                const double last = up ? high : low;
+                const double enter = 0.0 < first ? first : 0.0;
+                if (enter > reach) {
+                    break;
+                }
+                const double exit = reach < last ? reach : last;
+                if (exit < enter) {
+                    continue;
+                }
+                const double bAtEnter = pb + enter * db;
+                const double bAtExit = pb + exit * db;
+                visitRow(ka, (bGrows ? bAtEnter : bAtExit) - r, (bGrows ? bAtExit : bAtEnter) + r);
+            }
+        };
+        if (da > 0.0) {
+            db >= 0.0 ? stepLines(std::true_type{}, std::true_type{})
+                      : stepLines(std::true_type{}, std::false_type{});
+        } else {
+            db >= 0.0 ? stepLines(std::false_type{}, std::true_type{})
+                      : stepLines(std::false_type{}, std::false_type{});
+        }
+    };
+    if (!grid.HasOccupancy()) {
+        walk([&](int ka, double b0, double b1) {
+            const int kb0 = ClampedCell(b0, nb);
+            const int kb1 = ClampedCell(b1, nb);
             if (alongX) {
                 VisitCells(ka, kb0, ka, kb1, mask, test);
             } else {
                 VisitCells(kb0, ka, kb1, ka, mask, test);
             }
-            return;
-        }
-        kb0 = std::max(kb0, 0);
-        kb1 = std::min(kb1, nb - 1);
-        if (kb1 < kb0) {
-            return;
-        }
-        const int span = kb1 - kb0 + 1;
-        const std::uint64_t range = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1) << kb0;
-        for (std::uint64_t bits = lineBits(ka) & range; bits != 0; bits &= bits - 1) {
-            const int kb = std::countr_zero(bits);
-            if (alongX) {
-                grid.VisitCell(ka, kb, mask, test);
-            } else {
-                grid.VisitCell(kb, ka, mask, test);
-            }
-        }
-    };
-    if (std::abs(da) < 1e-12) {
-        // Next to no horizontal motion: the cells under the disc along the whole (short) path.
-        const double span = std::isfinite(reach) ? reach : 1e6;
-        const double a0 = std::min(pa, pa + span * da) - r;
-        const double a1 = std::max(pa, pa + span * da) + r;
-        const double b0 = std::min(pb, pb + span * db) - r;
-        const double b1 = std::max(pb, pb + span * db) + r;
-        const int kb0 = ClampedCell(b0, nb);
-        const int kb1 = ClampedCell(b1, nb);
-        for (int ka = std::max(ClampedCell(a0, na), 0); ka <= std::min(ClampedCell(a1, na), na - 1); ++ka) {
-            visitRow(ka, kb0, kb1);
-        }
+        });
     } else {
-        const int step = da > 0.0 ? 1 : -1;
-        const double inverseDa = 1.0 / da;
-        int ka = ClampedCell(step > 0 ? pa - r : pa + r, na);
-        if (step > 0) {
-            ka = std::max(ka, 0);
-        } else {
-            ka = std::min(ka, na - 1);
-        }
-        for (; ka >= 0 && ka < na; ka += step) {
-            double t1 = (ka - r - pa) * inverseDa;
-            double t2 = (ka + 1 + r - pa) * inverseDa;
-            if (t1 > t2) {
-                std::swap(t1, t2);
+        // With occupancy bits a line is one word, and a cell is read only when it lists something. The
+        // bits past nb - 1 are clear in every line, and nb <= 64.
+        const std::uint64_t* lines = grid.LineBits(alongX);
+        const std::size_t strideA = alongX ? 1 : static_cast<std::size_t>(gs.cellsX);
+        const std::size_t strideB = alongX ? static_cast<std::size_t>(gs.cellsX) : 1;
+        // Out of line: the walk's own loop keeps its values in registers across the lines that list nothing.
+        const auto visitCells = [&](int ka, std::uint64_t bits) __attribute__((noinline)) {
+            const std::size_t lineStart = static_cast<std::size_t>(ka) * strideA;
+            for (; bits != 0; bits &= bits - 1) {
+                grid.VisitCellAt(lineStart + static_cast<std::size_t>(std::countr_zero(bits)) * strideB, mask,
+                                 test);
             }
-            const double enter = std::max(0.0, t1);
-            if (enter > reach) {
-                break;
+        };
+        walk([&](int ka, double b0, double b1) __attribute__((always_inline)) {
+            const int kb0 = std::max(ClampedCell(b0, nb), 0);
+            const int kb1 = std::min(ClampedCell(b1, nb), 63);
+            if (kb1 < kb0) {
+                return;
             }
-            const double exit = std::min(t2, reach);
-            if (exit < enter || (occupancy && lineBits(ka) == 0)) {
-                continue;
+            const std::uint64_t bits =
+                lines[ka] & (~std::uint64_t{0} >> (63 - kb1)) & (~std::uint64_t{0} << kb0);
+            if (bits != 0) {
+                visitCells(ka, bits);
             }
-            const double bAtEnter = pb + enter * db;
-            const double bAtExit = pb + exit * db;
-            visitRow(ka, ClampedCell(std::min(bAtEnter, bAtExit) - r, nb),
-                     ClampedCell(std::max(bAtEnter, bAtExit) + r, nb));
-        }
+        });
     }
     if (!found) {
         return false;
     }
+    const SweepHit& best = hits[bestHit];
     hit.distance = static_cast<float>(best.distance);
     hit.point = Vector3(best.point);
     hit.normal = Vector3(best.normal);

@@ -655,39 +655,19 @@ bool Overlaps(const WorldShape& a, const WorldShape& b) {
 
 SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3& direction, double radius,
                         double maxDistance, SweepHit& hit) {
-    // The path must cross the bounds grown by the radius; most candidates of a cast fail this cheaply.
-    double enter = 0.0;
-    double leave = maxDistance;
-    // A start this far outside the grown bounds on some axis is clear of the shape by far more than the
-    // tolerance and any rounding, so the start test below cannot find a touch or an overlap.
-    constexpr double kClearMargin = 1e-4;
+    const SweepPath path = MakeSweepPath(origin, direction, radius);
     bool startClear = false;
-    for (int axis = 0; axis < 3; ++axis) {
-        const double low = shape.bounds.min[axis] - radius - kTouchTolerance;
-        const double high = shape.bounds.max[axis] + radius + kTouchTolerance;
-        startClear = startClear || origin[axis] < low - kClearMargin || origin[axis] > high + kClearMargin;
-        if (std::abs(direction[axis]) < 1e-15) {
-            if (origin[axis] < low || origin[axis] > high) {
-                return SweepResult::Miss;
-            }
-            continue;
-        }
-        // One division per axis: the reciprocal's extra rounding can only move the entry and exit
-        // parameters by a few ulps, which decides differently only for a path that meets the grown bounds
-        // in a stretch that short, and such a path stays kTouchTolerance clear of the shape (a start inside
-        // the grown bounds passes either way).
-        const double inverse = 1.0 / direction[axis];
-        double t1 = (low - origin[axis]) * inverse;
-        double t2 = (high - origin[axis]) * inverse;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-        }
-        enter = std::max(enter, t1);
-        leave = std::min(leave, t2);
-        if (enter > leave) {
-            return SweepResult::Miss;
-        }
+    if (!PathMeetsBounds(path, shape.bounds, maxDistance, startClear)) {
+        return SweepResult::Miss;
     }
+    return SweepSphereWithin(shape, path, maxDistance, startClear, hit);
+}
+
+SweepResult SweepSphereWithin(const WorldShape& shape, const SweepPath& path, double maxDistance,
+                              bool startClear, SweepHit& hit) {
+    const Vec3& origin = path.origin;
+    const Vec3& direction = path.direction;
+    const double radius = path.radius;
     if (shape.refused) {
         return SweepResult::Miss;  // its far bounds turn almost every path away above; a NaN one ends here
     }

@@ -8,6 +8,8 @@
 // side pushed out by r plus two tori around its rim circles. The first entry of the ray into that union is
 // the least entry over the pieces; every piece is intersected in closed form (the tori by isolating the
 // roots of their quartic to full precision), so the distance carries no iteration tolerance.
+#include <cmath>
+
 #include <glm/glm.hpp>
 
 #include "platform/physics/collider_shape.h"
@@ -72,5 +74,70 @@ inline constexpr double kTouchTolerance = 1e-6;
 // a miss when it leaves or slides along it.
 SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3& direction, double radius,
                         double maxDistance, SweepHit& hit);
+
+// One sphere's path, with what a sweep along it needs for every shape worked out once: a cast sweeps
+// the same path against each of its candidates.
+struct SweepPath {
+    Vec3 origin{0.0};
+    Vec3 direction{0.0};  // unit
+    double radius = 0.0;
+    Vec3 inverse{0.0};   // 1 / direction on each axis it moves along
+    bool still[3] = {};  // the direction is next to 0 on that axis
+};
+inline SweepPath MakeSweepPath(const Vec3& origin, const Vec3& direction, double radius) {
+    SweepPath path;
+    path.origin = origin;
+    path.direction = direction;
+    path.radius = radius;
+    for (int axis = 0; axis < 3; ++axis) {
+        path.still[axis] = std::abs(direction[axis]) < 1e-15;
+        path.inverse[axis] = path.still[axis] ? 0.0 : 1.0 / direction[axis];
+    }
+    return path;
+}
+
+// A start this far outside the grown bounds on some axis is clear of the shape by far more than the
+// touch tolerance and any rounding, so the sweep need not measure its start.
+inline constexpr double kStartClearMargin = 1e-4;
+
+// The first step of a sweep: false when the path misses the bounds grown by the radius within
+// `maxDistance`, in which case the sweep misses. Most candidates of a cast stop here, on bounds alone.
+// Otherwise `startClear` tells whether the start lies well outside the grown bounds.
+inline bool PathMeetsBounds(const SweepPath& path, const Bounds& bounds, double maxDistance,
+                            bool& startClear) {
+    // The entry only grows and the exit only shrinks from axis to axis (a NaN parameter leaves them as
+    // they are), so one test after all three axes decides as a test after each would, without the
+    // branches.
+    double enter = 0.0;
+    double leave = maxDistance;
+    bool clear = false;
+    bool outside = false;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double low = bounds.min[axis] - path.radius - kTouchTolerance;
+        const double high = bounds.max[axis] + path.radius + kTouchTolerance;
+        const double origin = path.origin[axis];
+        clear = clear | (origin < low - kStartClearMargin) | (origin > high + kStartClearMargin);
+        if (path.still[axis]) {
+            outside = outside | (origin < low) | (origin > high);
+            continue;
+        }
+        // The reciprocal's extra rounding can only move the entry and exit parameters by a few ulps, which
+        // decides differently only for a path that meets the grown bounds in a stretch that short, and
+        // such a path stays kTouchTolerance clear of the shape (a start inside the grown bounds passes
+        // either way).
+        const double t1 = (low - origin) * path.inverse[axis];
+        const double t2 = (high - origin) * path.inverse[axis];
+        const double axisEnter = t1 > t2 ? t2 : t1;
+        const double axisLeave = t1 > t2 ? t1 : t2;
+        enter = enter < axisEnter ? axisEnter : enter;
+        leave = axisLeave < leave ? axisLeave : leave;
+    }
+    startClear = clear;
+    return !outside && !(enter > leave);
+}
+
+// The sweep after PathMeetsBounds passed (with its `startClear`): SweepSphere's answer, to the bit.
+SweepResult SweepSphereWithin(const WorldShape& shape, const SweepPath& path, double maxDistance,
+                              bool startClear, SweepHit& hit);
 
 }  // namespace volley::physics_detail

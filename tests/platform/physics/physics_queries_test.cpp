@@ -1,12 +1,17 @@
 // Ray and sphere casts per shape, query filters, handles, overlap order and the grid's reach.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/physics/physics_world.h"
+#include "tests/platform/physics/field_fixture.h"
 
 namespace volley {
 namespace {
@@ -357,6 +362,55 @@ TEST(PhysicsQueryTest, GridFollowsMovesAndReachesFarColliders) {
     EXPECT_EQ(world.SphereCast({3, 3, 8}, 0.3f, {1e-7f, -1, 0.3f}, 10.0f)->normal, Vector3(0, 1, 0));
 }
 
+// A grid of at most 64 cells a side walks its lines of cells through bit masks of the cells that list
+// anything; a larger one reads every cell. Over the same field, placed so that it reaches the last cell of
+// the smaller grid, both must meet the same colliders in the same order and give the same answers to the
+// bit, for flat and steep casts, rays and spheres, near and far limits.
+TEST(PhysicsQueryTest, LineMasksMeetWhatAWalkOverEveryCellMeets) {
+    PhysicsWorldSettings masked;
+    masked.gridOrigin = {-55.5f, -37.5f};  // the field's far walls end on the edges of cells 63
+    masked.cellsX = 64;
+    masked.cellsZ = 64;
+    PhysicsWorldSettings unmasked = masked;
+    unmasked.cellsX = 65;
+    unmasked.cellsZ = 65;
+    PhysicsWorld withMasks(masked);
+    PhysicsWorld withoutMasks(unmasked);
+    for (const testing::FieldItem& item : testing::MakeField(7, true)) {
+        ColliderDesc desc;
+        desc.shape = item.shape;
+        desc.pose = item.pose;
+        withMasks.Add(desc);
+        withoutMasks.Add(desc);
+    }
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    const float limits[] = {std::numeric_limits<float>::infinity(), 50.0f, 3.0f, 0.4f};
+    RandomGenerator random(11);
+    for (int i = 0; i < 4000; ++i) {
+        const bool flat = i % 4 != 0;
+        const Vector3 origin(random.NextFloat(-2.0f, 9.0f), flat ? 0.0f : random.NextFloat(-1.5f, 1.5f),
+                             random.NextFloat(-2.0f, 27.0f));
+        const float angle = random.NextFloat(0.0f, 6.2831853f);
+        const Vector3 direction(std::cos(angle), flat ? 0.0f : random.NextFloat(-1.0f, 1.0f),
+                                std::sin(angle));
+        const float radius = i % 3 == 0 ? 0.0f : 0.3f;
+        const float limit = limits[i % 4];
+        SCOPED_TRACE(::testing::Message() << "cast " << i);
+        const std::optional<CastHit> a = withMasks.SphereCast(origin, radius, direction, limit);
+        const std::optional<CastHit> b = withoutMasks.SphereCast(origin, radius, direction, limit);
+        ASSERT_EQ(a.has_value(), b.has_value());
+        if (!a) {
+            continue;
+        }
+        EXPECT_EQ(a->collider, b->collider);
+        EXPECT_EQ(bits(a->distance), bits(b->distance));
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(bits(a->point[axis]), bits(b->point[axis]));
+            EXPECT_EQ(bits(a->normal[axis]), bits(b->normal[axis]));
+        }
+    }
+}
+
 // With the default grid, cell edges lie on half units: a unit block at (2, 0, 5) fills one cell exactly,
 // and a sphere touching one of its faces from outside stands in the next cell. Every query still meets it.
 TEST(PhysicsQueryTest, CollidersTouchingAtACellEdgeMeet) {
@@ -369,7 +423,7 @@ TEST(PhysicsQueryTest, CollidersTouchingAtACellEdgeMeet) {
         {{1.25f, 0, 5}, {0.5f, 0, -1}}, {{2.75f, 0.5f, 5}, {-0.5f, 0, 1}},  // at the top edge of the face
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y << ", " << c.centre.z);
+        SCOPED_TRACE(::testing::Message() << c.centre.x << ", " << c.centre.y << ", " << c.centre.z);
         PhysicsWorld world;
         const ColliderHandle block = world.Add(BoxAt({2, 0, 5}));
         std::vector<ColliderHandle> found;
