@@ -230,6 +230,29 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A new pose for a live collider. The same pose to the bit (a ball standing at its collision point)
+    // leaves the shape as it is.
+    void Move(std::uint32_t id, const ColliderPose& pose) {
+        ColliderPose& old = slots[id].desc.pose;
+        if (std::memcmp(&old.position, &pose.position, sizeof(pose.position)) == 0 &&
+            std::memcmp(&old.yawDegrees, &pose.yawDegrees, sizeof(pose.yawDegrees)) == 0) {
+            return;
+        }
+        old = pose;
+        Refresh(id);
+    }
+    // Starts fetching what Move touches for the collider of `handle` (any handle).
+    void Prefetch(ColliderHandle handle) const {
+        if (handle.index1 == 0 || handle.index1 > slots.size()) {
+            return;
+        }
+        const std::uint32_t id = handle.index1 - 1;
+        __builtin_prefetch(&slots[id].desc.pose);
+        __builtin_prefetch(&shapes[id].centre);
+        __builtin_prefetch(&shapes[id].bounds.max);
+        __builtin_prefetch(&hot[id]);
+    }
+
     // Recomputes the world shape after a pose change and re-files the collider when its cells changed.
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
@@ -381,28 +404,22 @@ bool PhysicsWorld::SetPose(ColliderHandle handle, const ColliderPose& pose) {
     if (collider == nullptr) {
         return false;
     }
-    // The same pose to the bit (a ball standing at its collision point) leaves the shape as it is.
-    const ColliderPose& old = collider->desc.pose;
-    if (std::memcmp(&old.position, &pose.position, sizeof(pose.position)) == 0 &&
-        std::memcmp(&old.yawDegrees, &pose.yawDegrees, sizeof(pose.yawDegrees)) == 0) {
-        return true;
-    }
-    collider->desc.pose = pose;
-    _impl->Refresh(handle.index1 - 1);
+    _impl->Move(handle.index1 - 1, pose);
     return true;
 }
 
-void PhysicsWorld::Prefetch(ColliderHandle handle) const {
-    if (handle.index1 == 0 || handle.index1 > _impl->slots.size()) {
-        return;
+void PhysicsWorld::SetPoses(std::span<const PoseChange> changes) {
+    Impl& impl = *_impl;
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = changes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            impl.Prefetch(changes[i + kAhead].handle);
+        }
+        if (impl.Get(changes[i].handle) != nullptr) {
+            impl.Move(changes[i].handle.index1 - 1, changes[i].pose);
+        }
     }
-    const std::uint32_t id = handle.index1 - 1;
-    const Collider& collider = _impl->slots[id];
-    __builtin_prefetch(&collider);
-    __builtin_prefetch(&collider.desc.pose);
-    __builtin_prefetch(&_impl->shapes[id].centre);
-    __builtin_prefetch(&_impl->shapes[id].bounds.max);
-    __builtin_prefetch(&_impl->hot[id]);
 }
 
 bool PhysicsWorld::SetShape(ColliderHandle handle, const ColliderShape& shape) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/physics/collider_handle.h"
@@ -55,9 +56,13 @@ class PhysicsWorld {
     const ColliderDesc* Find(ColliderHandle handle) const;
 
     bool SetPose(ColliderHandle handle, const ColliderPose& pose);
-    // A hint that SetPose(handle, ...) follows soon: starts fetching what it touches into the cache. Any
-    // handle is accepted; a null or stale one does nothing.
-    void Prefetch(ColliderHandle handle) const;
+    // SetPose for each change in order (a null or stale handle is skipped), with the records of the
+    // colliders a few changes ahead fetched meanwhile: the form for the many moved colliders of a step.
+    struct PoseChange {
+        ColliderHandle handle;
+        ColliderPose pose;
+    };
+    void SetPoses(std::span<const PoseChange> changes);
     bool SetShape(ColliderHandle handle, const ColliderShape& shape);
     bool SetEnabled(ColliderHandle handle, bool enabled);
     bool SetTrigger(ColliderHandle handle, bool isTrigger);

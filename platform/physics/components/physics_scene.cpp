@@ -89,23 +89,20 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
 
 void PhysicsScene::SyncMoved() {
     owner()->TakeMovedObjects(_movedList, _moved);
-    // The moved objects are scattered over the heap and so are their records in the world: each object's
-    // record is fetched some objects ahead and the world's record of its collider a few objects later, so
-    // that the cache misses of many objects overlap instead of adding up.
-    constexpr std::size_t kRecordAhead = 12;
-    constexpr std::size_t kColliderAhead = 6;
+    // Two passes: the new poses from the moved objects and their records, then the world's records in
+    // one call. Each pass fetches a few items ahead, so that the cache misses of the objects scattered over
+    // the heap overlap instead of adding up.
+    constexpr std::size_t kAhead = 8;
     const std::size_t count = _moved.size();
     const std::size_t records = _records.size();
+    _poseChanges.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i + kRecordAhead < count) {
-            const GameObject* ahead = _moved[i + kRecordAhead];
+        if (i + kAhead < count) {
+            const GameObject* ahead = _moved[i + kAhead];
             __builtin_prefetch(ahead);
             if (ahead->index() < records) {
                 __builtin_prefetch(&_records[ahead->index()]);
             }
-        }
-        if (i + kColliderAhead < count && _moved[i + kColliderAhead]->index() < records) {
-            _world.Prefetch(_records[_moved[i + kColliderAhead]->index()].only);
         }
         const GameObject& object = *_moved[i];
         if (object.index() >= records) {
@@ -114,14 +111,15 @@ void PhysicsScene::SyncMoved() {
         const ObjectRecord& record = _records[object.index()];
         if (!record.only.IsNull()) {
             // What Collider::WorldPose gives, from the record's copy of the centre.
-            _world.SetPose(record.only,
-                           ColliderPose{object.TransformPoint(record.onlyCenter), object.WorldYawDegrees()});
+            _poseChanges.push_back({record.only, ColliderPose{object.TransformPoint(record.onlyCenter),
+                                                              object.WorldYawDegrees()}});
             continue;
         }
         for (Collider* collider : record.colliders) {
-            _world.SetPose(collider->_handle, collider->WorldPose());
+            _poseChanges.push_back({collider->_handle, collider->WorldPose()});
         }
     }
+    _world.SetPoses(_poseChanges);
 }
 
 std::optional<RaycastHit> PhysicsScene::ToHit(const std::optional<CastHit>& hit) const {

@@ -80,8 +80,9 @@ class PhysicsScene : public SceneService {
     PhysicsWorld _world;
     std::vector<ContactEvent> _events;
     std::vector<ColliderHandle> _overlaps;
-    std::vector<GameObject*> _moved;  // Sync's buffer, kept to save an allocation per step
-    int _movedList = -1;              // the scene's moved list of this bridge, opened with the first collider
+    std::vector<GameObject*> _moved;  // Sync's buffers, kept to save allocations per step
+    std::vector<PhysicsWorld::PoseChange> _poseChanges;
+    int _movedList = -1;  // the scene's moved list of this bridge, opened with the first collider
     std::vector<ObjectRecord> _records;  // by GameObject::index
     PhysicsScene* _previous = nullptr;
     static inline PhysicsScene* _current = nullptr;

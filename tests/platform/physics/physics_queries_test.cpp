@@ -286,6 +286,13 @@ TEST(PhysicsQueryTest, StaleAndNullHandlesAreRefused) {
     EXPECT_EQ(hit->collider, reused);
     EXPECT_EQ(hit->user, nullptr);
     EXPECT_EQ(world.Find(reused)->pose.position.x, 5.0f);
+
+    // Many poses at once: the stale and null handles among them are skipped, the live one moves.
+    const std::vector<PhysicsWorld::PoseChange> changes = {
+        {old, {{9, 0, 0}, 0}}, {ColliderHandle{}, {{9, 0, 0}, 0}}, {reused, {{3, 0, 0}, 0}}, {{99, 1}, {}}};
+    world.SetPoses(changes);
+    EXPECT_EQ(world.Find(reused)->pose.position.x, 3.0f);
+    EXPECT_FLOAT_EQ(world.Raycast({0, 0, 0}, kX)->distance, 2.5f);
 }
 
 TEST(PhysicsQueryTest, OverlapSphereListsTouchedCollidersInCreationOrder) {
