@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
@@ -329,9 +330,15 @@ void Scene::TakeMovedObjects(int movedList, std::vector<GameObject*>& out) {
     out.clear();
     out.swap(_moved[movedList]);
     const auto keep = static_cast<std::uint8_t>(~(1u << movedList));
-    for (GameObject* object : out) {
-        object->_queuedLists &= keep;
-        object->UnmarkAncestors();
+    static_assert(offsetof(GameObject, _queuedLists) / 64 == 1, "the flags live in an object's second line");
+    constexpr std::size_t kAhead = 8;  // the objects are scattered over the heap: overlap their misses
+    const std::size_t count = out.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            __builtin_prefetch(reinterpret_cast<const char*>(out[i + kAhead]) + 64, 1);
+        }
+        out[i]->_queuedLists &= keep;
+        out[i]->UnmarkAncestors();
     }
 }
 
