@@ -113,6 +113,33 @@ TEST_F(ContactDetectionTest, PairsStayReportedWhenTheirFinderChangesAndInCrowds)
     }
 }
 
+// A wall filed in many cells meets a ball whose bounds cover two of them once; a ball reaching past the
+// grid's low edge still meets the block in the edge cell; a ball left out of one call (disabled at it)
+// starts its pair again when it comes back.
+TEST_F(ContactDetectionTest, LongWallsMeetOnceAndBodiesLeftOutStartAgain) {
+    ColliderDesc wall;
+    wall.shape = ColliderShape::Box({6.0f, 0.5f, 0.25f});
+    wall.layer = kWallLayer;
+    const ColliderHandle wallHandle = _world.Add(wall);
+    const ColliderHandle edgeBlock = AddBlock({-16, 0, -16});
+    const ColliderHandle ball = AddBall({0.5f, 0, 0.5f});  // over four cells, 0.05 into the wall
+    const ColliderHandle edgeBall = AddBall({-16.6f, 0, -16});
+    std::vector<ContactEvent> events = Step();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].a, wallHandle);
+    EXPECT_EQ(events[0].b, ball);
+    EXPECT_EQ(events[1].a, edgeBlock);
+    EXPECT_EQ(events[1].b, edgeBall);
+    MoveTo(ball, {1.0f, 0, 0.5f});
+    EXPECT_TRUE(Step().empty());
+    _world.SetEnabled(ball, false);
+    EXPECT_TRUE(Step().empty());
+    _world.SetEnabled(ball, true);
+    events = Step();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].b, ball);
+}
+
 TEST_F(ContactDetectionTest, KindRigidBodyAndLayerRules) {
     const ColliderHandle solid = AddBlock({0, 0, 0});
     const ColliderHandle trigger = AddBlock({0, 0, 3}, true);
