@@ -111,6 +111,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeSlots;
     std::uint64_t nextSerial = 1;
     std::size_t count = 0;
+    std::uint64_t removals = 0;
     std::uint32_t collidesWith[32];  // bit b of collidesWith[a]: layers a and b form contact pairs
     // Contact detection: the enabled rigid bodies (bit per slot, so that detection walks them in the order
     // of their records), those that stopped being one since the last call (bit per slot), their contact
@@ -423,6 +424,7 @@ bool PhysicsWorld::Remove(ColliderHandle handle) {
     }
     _impl->freeSlots.push_back(id);
     --_impl->count;
+    ++_impl->removals;
     return true;
 }
 
@@ -529,6 +531,10 @@ bool PhysicsWorld::SetUser(ColliderHandle handle, void* user, std::uint32_t user
 
 std::size_t PhysicsWorld::ColliderCount() const {
     return _impl->count;
+}
+
+std::uint64_t PhysicsWorld::RemovalCount() const {
+    return _impl->removals;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
