@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/core/assert.h"
 #include "platform/physics/collision_grid.h"
@@ -71,13 +72,42 @@ bool ShouldFile(const ColliderDesc& desc) {
 }
 
 // A contact that began (a created before b). Events go out in the order of the creation serials of a,
-// then b; while every serial fits in 32 bits the key holds both (a in the high half), so that the sort
-// compares one number.
+// then b; while every serial fits in 32 bits the key holds both (a in the bits above b's), so that the
+// sort orders one number.
 struct Pair {
     std::uint64_t key = 0;
     std::uint32_t idA = 0;
     std::uint32_t idB = 0;
 };
+
+// Sorts `pairs` by key, of which only the low `keyBits` are used: a radix sort a byte at a time over
+// those bits (a few hundred started pairs a step in a full game, in no useful order), std::sort for a
+// handful. `spare` is working space.
+void SortByKey(std::vector<Pair>& pairs, std::vector<Pair>& spare, int keyBits) {
+    constexpr std::size_t kRadixFrom = 64;
+    if (pairs.size() < kRadixFrom) {
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        return;
+    }
+    const int passes = (keyBits + 7) / 8;
+    std::uint32_t counts[8][256] = {};
+    for (const Pair& pair : pairs) {
+        for (int pass = 0; pass < passes; ++pass) {
+            ++counts[pass][(pair.key >> (8 * pass)) & 0xFF];
+        }
+    }
+    spare.resize(pairs.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t start = 0;
+        for (std::uint32_t& count : counts[pass]) {
+            start += std::exchange(count, start);
+        }
+        for (const Pair& pair : pairs) {
+            spare[counts[pass][(pair.key >> (8 * pass)) & 0xFF]++] = pair;
+        }
+        pairs.swap(spare);
+    }
+}
 
 // True when the bounds are clearly apart, so that the exact test cannot find an overlap. The margin is far
 // above the rounding of the bounds, so this only ever spares the exact test, never changes its answer.
@@ -120,11 +150,19 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint64_t> leftBodies;
     std::vector<ContactSet> contactSets;
     std::vector<std::vector<ContactSet::Partner>> spilledPartners;
+    // Per slot, what an event names of a collider: its handle's generation and its user pointer, copies
+    // of the slot's, so that making the events reads 16 bytes of each side instead of its whole record.
+    struct Owner {
+        void* user = nullptr;
+        std::uint32_t generation = 1;
+    };
+    std::vector<Owner> owners;
     std::uint64_t detections = 0;
     // Set when a collider's filing or rigid body changed: who records a pair may have changed with it,
     // so the next detection looks old pairs up over all sets instead of in the recorder's own.
     bool recordersChanged = false;
     std::vector<Pair> started;
+    std::vector<Pair> sortSpace;                // SortByKey's
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
     std::vector<std::uint32_t> unfiled[32];  // per layer, unordered
@@ -391,12 +429,14 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
         impl.hot.emplace_back();
         impl.shapes.emplace_back();
         impl.contactSets.emplace_back();
+        impl.owners.emplace_back();
         impl.stamps.push_back(0);
         impl.bodies.resize((impl.slots.size() + 63) / 64);
         impl.leftBodies.resize(impl.bodies.size());
     }
     Collider& collider = impl.slots[id];
     collider.desc = desc;
+    impl.owners[id] = {desc.user, collider.generation};
     collider.alive = true;
     impl.hot[id].serial = impl.nextSerial++;
     impl.hot[id].filed = ShouldFile(desc);  // a new collider changes nobody's pairs
@@ -422,6 +462,7 @@ bool PhysicsWorld::Remove(ColliderHandle handle) {
     if (++collider->generation == 0) {
         collider->generation = 1;
     }
+    _impl->owners[id] = {nullptr, collider->generation};
     _impl->freeSlots.push_back(id);
     --_impl->count;
     ++_impl->removals;
@@ -525,6 +566,7 @@ bool PhysicsWorld::SetUser(ColliderHandle handle, void* user, std::uint32_t user
         return false;
     }
     collider->desc.user = user;
+    _impl->owners[handle.index1 - 1].user = user;
     collider->desc.userTag = userTag;
     return true;
 }
@@ -782,7 +824,7 @@ void PhysicsWorld::Impl::FindPartners(std::uint32_t id) {
     };
     const auto test = [&](std::uint32_t other) {
         if (physics_detail::Overlaps(shapes[id], shapes[other])) {
-            partners.push_back({other, slots[other].generation});
+            partners.push_back({other, owners[other].generation});
         }
     };
     const auto fallback = [&](std::uint32_t other) {
@@ -830,8 +872,9 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             }
         }
     }
-    // Serials below 2^32 pack into one sort key.
-    const bool packedKeys = impl.nextSerial <= (std::uint64_t{1} << 32);
+    // Serials below 2^32 pack into one sort key: b in the low `serialBits`, a above.
+    const int serialBits = std::bit_width(impl.nextSerial);
+    const bool packedKeys = serialBits <= 32;
     for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
         for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
             const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
@@ -855,7 +898,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                                            : held != 0 && impl.SetHolds(set, partner);
                 if (!old) {
                     same = false;
-                    const std::uint64_t key = packedKeys ? a << 32 | b : 0;
+                    const std::uint64_t key = packedKeys ? a << serialBits | b : 0;
                     impl.started.push_back(a == serial ? Pair{key, id, partner.id}
                                                        : Pair{key, partner.id, id});
                 }
@@ -869,8 +912,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
         impl.scratch.Remove(id);
     }
     if (packedKeys) {
-        std::sort(impl.started.begin(), impl.started.end(),
-                  [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        SortByKey(impl.started, impl.sortSpace, 2 * serialBits);
     } else {
         const auto serials = [&](const Pair& pair) {
             return std::make_pair(impl.hot[pair.idA].serial, impl.hot[pair.idB].serial);
@@ -882,10 +924,12 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
         ContactEvent event;
         event.kind = impl.hot[pair.idA].trigger || impl.hot[pair.idB].trigger ? ContactKind::TriggerEnter
                                                                               : ContactKind::ContactStart;
-        event.a = impl.HandleOf(pair.idA);
-        event.b = impl.HandleOf(pair.idB);
-        event.userA = impl.slots[pair.idA].desc.user;
-        event.userB = impl.slots[pair.idB].desc.user;
+        const Impl::Owner& a = impl.owners[pair.idA];
+        const Impl::Owner& b = impl.owners[pair.idB];
+        event.a = {pair.idA + 1, a.generation};
+        event.b = {pair.idB + 1, b.generation};
+        event.userA = a.user;
+        event.userB = b.user;
         events.push_back(event);
     }
 }

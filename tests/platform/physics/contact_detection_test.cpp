@@ -2,7 +2,9 @@
 // and a fixed order of events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -205,6 +207,38 @@ TEST_F(ContactDetectionTest, EventsComeInCreationOrderWhateverTheSlots) {
         EXPECT_EQ(events[i].b, expected[i].second) << i;
     }
     EXPECT_EQ(events[4].kind, ContactKind::TriggerEnter);
+}
+
+// A full field's worth of starts in one call, with slots reused in another order than the creation:
+// the events still come in the creation order of a, then b.
+TEST_F(ContactDetectionTest, ManyStartsComeInCreationOrder) {
+    std::vector<ColliderHandle> created;
+    std::vector<ColliderHandle> spares;
+    for (int z = 0; z < 12; ++z) {
+        for (int x = 0; x < 8; ++x) {
+            created.push_back(AddBlock({static_cast<float>(x), 0, static_cast<float>(z)}));
+            spares.push_back(AddBlock({static_cast<float>(x), 0, static_cast<float>(z) - 14}));
+        }
+    }
+    for (const ColliderHandle spare : spares) {
+        _world.Remove(spare);  // the balls below reuse these slots, last freed first
+    }
+    // Two balls per block, one on its +x face and one on its +z face; each also touches a neighbour.
+    for (std::size_t i = 0; i < 96; ++i) {
+        const Vector3 centre = _world.Find(created[i])->pose.position;
+        created.push_back(AddBall(centre + Vector3(0.7f, 0, 0)));
+        created.push_back(AddBall(centre + Vector3(0, 0, 0.7f)));
+    }
+    const auto order = [&](ColliderHandle handle) {
+        return std::find(created.begin(), created.end(), handle) - created.begin();
+    };
+    const std::vector<ContactEvent> events = Step();
+    ASSERT_GE(events.size(), 192u);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        EXPECT_LT(std::make_pair(order(events[i - 1].a), order(events[i - 1].b)),
+                  std::make_pair(order(events[i].a), order(events[i].b)))
+            << i;
+    }
 }
 
 // The sphere test takes shortcuts far from the surface; right at the surface it must agree with the point
