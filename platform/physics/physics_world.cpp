@@ -48,8 +48,9 @@ struct Collider {
 
 // The colliders a rigid body overlapped at the previous detection call, named by slot and generation so
 // that a reused slot never matches an old partner: a partner missing from it begins a contact. Most
-// bodies touch nothing or one collider from one step to the next, so a set is 16 bytes by slot with its
-// first partner inline, and the others of a crowded body are kept in a spill-over list of its own. A body
+// bodies touch nothing or a block or two (a ball in a corner between blocks), so a set is half a cache
+// line by slot with its first partners inline, and the others of a crowded body are kept in a spill-over
+// list of its own. A body
 // left out of a call (disabled, or its rigid body taken away) has its set emptied at that call, so every
 // set that is not empty was found at the previous call.
 struct ContactSet {
@@ -58,11 +59,12 @@ struct ContactSet {
         std::uint32_t generation = 0;
         bool operator==(const Partner&) const = default;
     };
-    Partner first;
+    static constexpr std::uint32_t kInline = 3;
+    Partner partners[kInline];
     std::uint32_t count = 0;
     std::uint32_t more = 0;  // 1 + index of the spill-over list of a crowded body; 0 until it first spills
 };
-static_assert(sizeof(ContactSet) == 16);
+static_assert(sizeof(ContactSet) == 32);
 
 // Rigid spheres (balls) are not filed in the grid: a query visits them through the unfiled list of their
 // layer only when its mask asks for that layer, and contact detection lets each of them look up the
@@ -315,10 +317,13 @@ struct PhysicsWorld::Impl {
     // Contact sets.
     using Partner = ContactSet::Partner;
     bool SetHolds(const ContactSet& set, Partner partner) const {
-        if (set.first == partner) {
-            return true;
+        const std::uint32_t inlineCount = std::min(set.count, ContactSet::kInline);
+        for (std::uint32_t i = 0; i < inlineCount; ++i) {
+            if (set.partners[i] == partner) {
+                return true;
+            }
         }
-        if (set.count > 1) {
+        if (set.count > ContactSet::kInline) {
             const auto& more = spilledPartners[set.more - 1];
             return std::find(more.begin(), more.end(), partner) != more.end();
         }
@@ -326,16 +331,14 @@ struct PhysicsWorld::Impl {
     }
     void StoreSet(ContactSet& set, const std::vector<Partner>& partners) {
         set.count = static_cast<std::uint32_t>(partners.size());
-        if (partners.empty()) {
-            return;
-        }
-        set.first = partners.front();
-        if (partners.size() > 1) {
+        const std::size_t inlineCount = std::min<std::size_t>(partners.size(), ContactSet::kInline);
+        std::copy_n(partners.begin(), inlineCount, set.partners);
+        if (partners.size() > ContactSet::kInline) {
             if (set.more == 0) {
                 spilledPartners.emplace_back();
                 set.more = static_cast<std::uint32_t>(spilledPartners.size());
             }
-            spilledPartners[set.more - 1].assign(partners.begin() + 1, partners.end());
+            spilledPartners[set.more - 1].assign(partners.begin() + ContactSet::kInline, partners.end());
         }
     }
     // Empties the sets of the bodies that were left out since the last call.
@@ -798,8 +801,8 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
                 pairs.emplace_back(std::min(a, b), std::max(a, b));
             }
         };
-        add(set.first);
-        if (set.count > 1) {
+        std::for_each_n(set.partners, std::min(set.count, ContactSet::kInline), add);
+        if (set.count > ContactSet::kInline) {
             std::for_each(spilledPartners[set.more - 1].begin(), spilledPartners[set.more - 1].end(), add);
         }
     }
