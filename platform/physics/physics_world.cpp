@@ -411,7 +411,31 @@ struct PhysicsWorld::Impl {
         return range;
     }
     // Fills `partners` with the colliders that the body `id` records as overlapping it now.
-    void FindPartners(std::uint32_t id);
+    void FindPartners(std::uint32_t id, const CellRange& range);
+    // True when nothing is listed where the body `id` could find a partner: no fallback listing on its
+    // layers, no other unfiled collider to meet, and only empty cells in `range` (by the grid's row
+    // bits). Most balls in flight, which then cost no more than this.
+    bool NothingListed(std::uint32_t id, const CellRange& range) const {
+        const Hot& body = hot[id];
+        const std::uint32_t mask = collidesWith[body.layer];
+        bool listed = false;
+        grid.VisitFallback(mask, [&](std::uint32_t) { listed = true; });
+        if (listed || (!body.filed && (mask & unfiledLayers) != 0) || !grid.HasOccupancy()) {
+            return false;
+        }
+        if (range.x1 < range.x0) {
+            return true;
+        }
+        const int span = range.x1 - range.x0 + 1;
+        const std::uint64_t columns = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1)
+                                      << range.x0;
+        for (int z = range.z0; z <= range.z1; ++z) {
+            if ((grid.RowBits(z) & columns) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
     std::vector<Partner> partners;  // FindPartners' answer, kept to spare an allocation per call
 };
 
@@ -810,7 +834,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
     return pairs;
 }
 
-void PhysicsWorld::Impl::FindPartners(std::uint32_t id) {
+void PhysicsWorld::Impl::FindPartners(std::uint32_t id, const CellRange& range) {
     const Hot& body = hot[id];
     const std::uint32_t mask = collidesWith[body.layer];
     partners.clear();
@@ -835,7 +859,6 @@ void PhysicsWorld::Impl::FindPartners(std::uint32_t id) {
             test(other);
         }
     };
-    const CellRange range = BodyRange(body.bounds);
     grid.VisitFallback(mask, fallback);
     VisitOnce(grid, range, mask, near, test);
     if (!body.filed && (mask & unfiledLayers) != 0) {
@@ -881,9 +904,13 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
         for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
             const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
-            impl.FindPartners(id);
+            const CellRange range = impl.BodyRange(impl.hot[id].bounds);
             ContactSet& set = impl.contactSets[id];
             const std::uint32_t held = set.count;
+            if (held == 0 && impl.NothingListed(id, range)) {
+                continue;
+            }
+            impl.FindPartners(id, range);
             if (impl.partners.empty()) {
                 set.count = 0;
                 continue;
