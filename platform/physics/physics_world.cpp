@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "platform/core/assert.h"
 #include "platform/physics/collision_grid.h"
@@ -43,7 +44,6 @@ static_assert(sizeof(Hot) == 64);
 // the third the filing range, which only filed colliders read.
 struct alignas(64) Collider {
     std::uint32_t listIndex = 0;  // unfiled: index in that list
-    std::uint32_t bodyIndex = 0;  // 1 + index in the list of enabled bodies; 0 when not in it
     alignas(16) ColliderDesc desc;
     std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
     bool alive = false;
@@ -53,22 +53,25 @@ struct alignas(64) Collider {
 static_assert(offsetof(Collider, desc) + offsetof(ColliderDesc, pose) == 64);
 static_assert(offsetof(Collider, listed) < 128);
 
-// The colliders a rigid body found itself overlapping at the detection call `call`, named by slot and
-// generation so that a reused slot never matches an old partner. Kept per body from one call to the
-// next: a partner missing from the previous call's set begins a contact.
+// The colliders a rigid body overlapped at the previous detection call, named by slot and generation so
+// that a reused slot never matches an old partner: a partner missing from it begins a contact. Most
+// bodies touch nothing or a block or two (a ball in a corner between blocks), so a set is half a cache
+// line by slot with its first partners inline, and the others of a crowded body are kept in a spill-over
+// list of its own. A body
+// left out of a call (disabled, or its rigid body taken away) has its set emptied at that call, so every
+// set that is not empty was found at the previous call.
 struct ContactSet {
-    static constexpr std::uint32_t kInline = 6;
     struct Partner {
         std::uint32_t id = 0;
         std::uint32_t generation = 0;
         bool operator==(const Partner&) const = default;
     };
-    std::uint64_t call = 0;
+    static constexpr std::uint32_t kInline = 3;
+    Partner partners[kInline];
     std::uint32_t count = 0;
     std::uint32_t more = 0;  // 1 + index of the spill-over list of a crowded body; 0 until it first spills
-    Partner partners[kInline];
 };
-static_assert(sizeof(ContactSet) == 64);
+static_assert(sizeof(ContactSet) == 32);
 
 // Rigid spheres (balls) are not filed in the grid: a query visits them through the unfiled list of their
 // layer only when its mask asks for that layer, and contact detection lets each of them look up the
@@ -77,16 +80,43 @@ bool ShouldFile(const ColliderDesc& desc) {
     return !(desc.hasRigidBody && desc.shape.type == ShapeType::Sphere);
 }
 
-// A contact that began, named by creation serials (a before b) for the order of the events.
+// A contact that began (a created before b). Events go out in the order of the creation serials of a,
+// then b; while every serial fits in 32 bits the key holds both (a in the bits above b's), so that the
+// sort orders one number.
 struct Pair {
-    std::uint64_t serialA = 0;
-    std::uint64_t serialB = 0;
+    std::uint64_t key = 0;
     std::uint32_t idA = 0;
     std::uint32_t idB = 0;
-    bool operator<(const Pair& other) const {
-        return serialA != other.serialA ? serialA < other.serialA : serialB < other.serialB;
-    }
 };
+
+// Sorts `pairs` by key, of which only the low `keyBits` are used: a radix sort a byte at a time over
+// those bits (a few hundred started pairs a step in a full game, in no useful order), std::sort for a
+// handful. `spare` is working space.
+void SortByKey(std::vector<Pair>& pairs, std::vector<Pair>& spare, int keyBits) {
+    constexpr std::size_t kRadixFrom = 64;
+    if (pairs.size() < kRadixFrom) {
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+        return;
+    }
+    const int passes = (keyBits + 7) / 8;
+    std::uint32_t counts[8][256] = {};
+    for (const Pair& pair : pairs) {
+        for (int pass = 0; pass < passes; ++pass) {
+            ++counts[pass][(pair.key >> (8 * pass)) & 0xFF];
+        }
+    }
+    spare.resize(pairs.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        std::uint32_t start = 0;
+        for (std::uint32_t& count : counts[pass]) {
+            start += std::exchange(count, start);
+        }
+        for (const Pair& pair : pairs) {
+            spare[counts[pass][(pair.key >> (8 * pass)) & 0xFF]++] = pair;
+        }
+        pairs.swap(spare);
+    }
+}
 
 // True when the bounds are clearly apart, so that the exact test cannot find an overlap. The margin is far
 // above the rounding of the bounds, so this only ever spares the exact test, never changes its answer.
@@ -120,17 +150,28 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint32_t> freeSlots;
     std::uint64_t nextSerial = 1;
     std::size_t count = 0;
+    std::uint64_t removals = 0;
     std::uint32_t collidesWith[32];  // bit b of collidesWith[a]: layers a and b form contact pairs
-    // Contact detection: the enabled rigid bodies (unordered), their contact sets by slot, and the number
-    // of detection calls so far.
-    std::vector<std::uint32_t> bodies;
+    // Contact detection: the enabled rigid bodies (bit per slot, so that detection walks them in the order
+    // of their records), those that stopped being one since the last call (bit per slot), their contact
+    // sets by slot, and the number of detection calls so far.
+    std::vector<std::uint64_t> bodies;
+    std::vector<std::uint64_t> leftBodies;
     std::vector<ContactSet> contactSets;
     std::vector<std::vector<ContactSet::Partner>> spilledPartners;
+    // Per slot, what an event names of a collider: its handle's generation and its user pointer, copies
+    // of the slot's, so that making the events reads 16 bytes of each side instead of its whole record.
+    struct Owner {
+        void* user = nullptr;
+        std::uint32_t generation = 1;
+    };
+    std::vector<Owner> owners;
     std::uint64_t detections = 0;
     // Set when a collider's filing or rigid body changed: who records a pair may have changed with it,
     // so the next detection looks old pairs up over all sets instead of in the recorder's own.
     bool recordersChanged = false;
     std::vector<Pair> started;
+    std::vector<Pair> sortSpace;                // SortByKey's
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
     std::vector<std::uint32_t> unfiled[32];  // per layer, unordered
@@ -174,16 +215,12 @@ struct PhysicsWorld::Impl {
             recordersChanged = true;
         }
         h.rigid = collider.desc.hasRigidBody;
-        const bool body = h.enabled && h.rigid;
-        if (body && collider.bodyIndex == 0) {
-            bodies.push_back(id);
-            collider.bodyIndex = static_cast<std::uint32_t>(bodies.size());
-        } else if (!body && collider.bodyIndex != 0) {
-            const std::uint32_t moved = bodies.back();
-            bodies[collider.bodyIndex - 1] = moved;
-            slots[moved].bodyIndex = collider.bodyIndex;
-            bodies.pop_back();
-            collider.bodyIndex = 0;
+        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
+        if (h.enabled && h.rigid) {
+            bodies[id / 64] |= bit;
+        } else {
+            leftBodies[id / 64] |= bodies[id / 64] & bit;
+            bodies[id / 64] &= ~bit;
         }
     }
 
@@ -323,7 +360,6 @@ struct PhysicsWorld::Impl {
         return false;
     }
     void StoreSet(ContactSet& set, const std::vector<Partner>& partners) {
-        set.call = detections;
         set.count = static_cast<std::uint32_t>(partners.size());
         const std::size_t inlineCount = std::min<std::size_t>(partners.size(), ContactSet::kInline);
         std::copy_n(partners.begin(), inlineCount, set.partners);
@@ -335,8 +371,102 @@ struct PhysicsWorld::Impl {
             spilledPartners[set.more - 1].assign(partners.begin() + ContactSet::kInline, partners.end());
         }
     }
+    // Empties the sets of the bodies that were left out since the last call.
+    void ForgetLeftBodies() {
+        for (std::size_t word = 0; word < leftBodies.size(); ++word) {
+            for (std::uint64_t bits = leftBodies[word] & ~bodies[word]; bits != 0; bits &= bits - 1) {
+                contactSets[word * 64 + std::countr_zero(bits)].count = 0;
+            }
+            leftBodies[word] = 0;
+        }
+    }
     // The pairs overlapping at the previous call, over every body's set, by serials (lower first).
     std::vector<std::pair<std::uint64_t, std::uint64_t>> PreviousPairs() const;
+    // Calls test(id) once for each collider of `cells` in `range` on a layer of `mask` for which near(id)
+    // holds. A collider filed in several cells of the range is listed in each of them; it counts in the
+    // first one the walk reaches, the corner where its own cells enter the range. Most bodies' ranges are
+    // one cell, which needs no such check.
+    template <typename Near, typename Test>
+    void VisitOnce(const CollisionGrid& cells, const CellRange& range, std::uint32_t mask, const Near& near,
+                   const Test& test) const {
+        const bool oneCell = range.x0 == range.x1 && range.z0 == range.z1;
+        const auto visit = [&](int x, int z) {
+            cells.VisitCell(x, z, mask, [&](std::uint32_t other) {
+                if (!near(other)) {
+                    return;
+                }
+                const CellRange& filed = slots[other].range;
+                if (oneCell || (std::max(filed.x0, range.x0) == x && std::max(filed.z0, range.z0) == z)) {
+                    test(other);
+                }
+            });
+        };
+        if (range.x1 < range.x0) {
+            return;
+        }
+        if (!cells.HasOccupancy()) {
+            for (int z = range.z0; z <= range.z1; ++z) {
+                for (int x = range.x0; x <= range.x1; ++x) {
+                    visit(x, z);
+                }
+            }
+            return;
+        }
+        // Most cells around a ball are empty: the grid's row bits say which to read, without their lines.
+        const int span = range.x1 - range.x0 + 1;
+        const std::uint64_t columns = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1)
+                                      << range.x0;
+        for (int z = range.z0; z <= range.z1; ++z) {
+            for (std::uint64_t bits = cells.RowBits(z) & columns; bits != 0; bits &= bits - 1) {
+                visit(std::countr_zero(bits), z);
+            }
+        }
+    }
+    // The cells of the grid that a body's bounds reach, with the grid's query margin: those of
+    // QueryRange, or one more on the low side when a bound lies just below the grid, which detection may
+    // visit in vain. Clamping first keeps every conversion in range, and needs no branch.
+    CellRange BodyRange(const physics_detail::Bounds& bounds) const {
+        const physics_detail::GridSettings& settings = grid.Settings();
+        const auto low = [](double cell, int count) {
+            return std::max(static_cast<int>(std::min(std::max(-1.0, cell), static_cast<double>(count))), 0);
+        };
+        const auto high = [](double cell, int count) {
+            return static_cast<int>(std::min(std::max(-1.0, cell), count - 1.0));
+        };
+        CellRange range;
+        range.x0 = low(grid.ToCellX(bounds.min.x) - CollisionGrid::kQueryMargin, settings.cellsX);
+        range.z0 = low(grid.ToCellZ(bounds.min.z) - CollisionGrid::kQueryMargin, settings.cellsZ);
+        range.x1 = high(grid.ToCellX(bounds.max.x) + CollisionGrid::kQueryMargin, settings.cellsX);
+        range.z1 = high(grid.ToCellZ(bounds.max.z) + CollisionGrid::kQueryMargin, settings.cellsZ);
+        return range;
+    }
+    // Fills `partners` with the colliders that the body `id` records as overlapping it now.
+    void FindPartners(std::uint32_t id, const CellRange& range);
+    // True when nothing is listed where the body `id` could find a partner: no fallback listing on its
+    // layers, no other unfiled collider to meet, and only empty cells in `range` (by the grid's row
+    // bits). Most balls in flight, which then cost no more than this.
+    bool NothingListed(std::uint32_t id, const CellRange& range) const {
+        const Hot& body = hot[id];
+        const std::uint32_t mask = collidesWith[body.layer];
+        bool listed = false;
+        grid.VisitFallback(mask, [&](std::uint32_t) { listed = true; });
+        if (listed || (!body.filed && (mask & unfiledLayers) != 0) || !grid.HasOccupancy()) {
+            return false;
+        }
+        if (range.x1 < range.x0) {
+            return true;
+        }
+        const int span = range.x1 - range.x0 + 1;
+        const std::uint64_t columns = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1)
+                                      << range.x0;
+        for (int z = range.z0; z <= range.z1; ++z) {
+            if ((grid.RowBits(z) & columns) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::vector<Partner> partners;  // FindPartners' answer, kept to spare an allocation per call
 };
 
 PhysicsWorld::PhysicsWorld(const PhysicsWorldSettings& settings) : _impl(std::make_unique<Impl>(settings)) {}
@@ -356,15 +486,19 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
         impl.hot.emplace_back();
         impl.shapes.emplace_back();
         impl.contactSets.emplace_back();
+        impl.owners.emplace_back();
         impl.stamps.push_back(0);
+        impl.bodies.resize((impl.slots.size() + 63) / 64);
+        impl.leftBodies.resize(impl.bodies.size());
     }
     Collider& collider = impl.slots[id];
     collider.desc = desc;
+    impl.owners[id] = {desc.user, collider.generation};
     collider.alive = true;
     impl.hot[id].serial = impl.nextSerial++;
     impl.hot[id].filed = ShouldFile(desc);  // a new collider changes nobody's pairs
     impl.hot[id].rigid = desc.hasRigidBody;
-    impl.contactSets[id].call = 0;
+    impl.contactSets[id].count = 0;
     impl.Reshape(id);
     impl.RefreshFlags(id);
     impl.File(id);
@@ -385,8 +519,10 @@ bool PhysicsWorld::Remove(ColliderHandle handle) {
     if (++collider->generation == 0) {
         collider->generation = 1;
     }
+    _impl->owners[id] = {nullptr, collider->generation};
     _impl->freeSlots.push_back(id);
     --_impl->count;
+    ++_impl->removals;
     return true;
 }
 
@@ -494,12 +630,17 @@ bool PhysicsWorld::SetUser(ColliderHandle handle, void* user, std::uint32_t user
         return false;
     }
     collider->desc.user = user;
+    _impl->owners[handle.index1 - 1].user = user;
     collider->desc.userTag = userTag;
     return true;
 }
 
 std::size_t PhysicsWorld::ColliderCount() const {
     return _impl->count;
+}
+
+std::uint64_t PhysicsWorld::RemovalCount() const {
+    return _impl->removals;
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -740,7 +881,7 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
     for (std::uint32_t id = 0; id < slots.size(); ++id) {
         const ContactSet& set = contactSets[id];
-        if (!slots[id].alive || set.call == 0 || set.call + 1 != detections) {
+        if (set.count == 0 || !slots[id].alive) {
             continue;
         }
         const auto add = [&](Partner partner) {
@@ -759,6 +900,39 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
     return pairs;
 }
 
+void PhysicsWorld::Impl::FindPartners(std::uint32_t id, const CellRange& range) {
+    const Hot& body = hot[id];
+    const std::uint32_t mask = collidesWith[body.layer];
+    partners.clear();
+    // Whether `other` can overlap the body, from the hot records alone.
+    const auto near = [&](std::uint32_t other) {
+        const Hot& collider = hot[other];
+        if (other == id || !collider.enabled || ((mask >> collider.layer) & 1u) == 0) {
+            return false;
+        }
+        if (collider.filed == body.filed && collider.rigid && collider.serial < body.serial) {
+            return false;  // the older one records the pair
+        }
+        return !BoundsApart(body.bounds, collider.bounds);
+    };
+    const auto test = [&](std::uint32_t other) {
+        if (physics_detail::Overlaps(shapes[id], shapes[other])) {
+            partners.push_back({other, owners[other].generation});
+        }
+    };
+    const auto fallback = [&](std::uint32_t other) {
+        if (near(other)) {
+            test(other);
+        }
+    };
+    grid.VisitFallback(mask, fallback);
+    VisitOnce(grid, range, mask, near, test);
+    if (!body.filed && (mask & unfiledLayers) != 0) {
+        scratch.VisitFallback(mask, fallback);
+        VisitOnce(scratch, range, mask, near, test);
+    }
+}
+
 void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     Impl& impl = *_impl;
     ++impl.detections;
@@ -773,6 +947,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
         previousPairs = impl.PreviousPairs();
         impl.recordersChanged = false;
     }
+    impl.ForgetLeftBodies();
     bool unfiledMeet = false;
     for (std::uint32_t layers = impl.unfiledLayers; layers != 0; layers &= layers - 1) {
         unfiledMeet = unfiledMeet || (impl.collidesWith[std::countr_zero(layers)] & impl.unfiledLayers) != 0;
@@ -789,71 +964,68 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             }
         }
     }
-    std::vector<Impl::Partner> partners;
-    for (const std::uint32_t id : impl.bodies) {
-        const Hot& body = impl.hot[id];
-        const std::uint32_t mask = impl.collidesWith[body.layer];
-        const std::uint32_t query = impl.NextStamp();
-        impl.stamps[id] = query;
-        partners.clear();
-        const auto test = [&](std::uint32_t other) {
-            if (impl.stamps[other] == query) {
-                return;
+    // Serials below 2^32 pack into one sort key: b in the low `serialBits`, a above.
+    const int serialBits = std::bit_width(impl.nextSerial);
+    const bool packedKeys = serialBits <= 32;
+    for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
+        for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
+            const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
+            const CellRange range = impl.BodyRange(impl.hot[id].bounds);
+            ContactSet& set = impl.contactSets[id];
+            const std::uint32_t held = set.count;
+            if (held == 0 && impl.NothingListed(id, range)) {
+                continue;
             }
-            impl.stamps[other] = query;
-            const Hot& collider = impl.hot[other];
-            if (!collider.enabled || ((mask >> collider.layer) & 1u) == 0) {
-                return;
+            impl.FindPartners(id, range);
+            if (impl.partners.empty()) {
+                set.count = 0;
+                continue;
             }
-            if (collider.filed == body.filed && collider.rigid && collider.serial < body.serial) {
-                return;  // the older one records the pair
+            // The set needs no rewrite when it held exactly these partners (most steps of a ball resting
+            // against a block).
+            bool same = !lookUpAll && impl.partners.size() == held;
+            const std::uint64_t serial = impl.hot[id].serial;
+            for (const Impl::Partner partner : impl.partners) {
+                const std::uint64_t otherSerial = impl.hot[partner.id].serial;
+                const std::uint64_t a = std::min(serial, otherSerial);
+                const std::uint64_t b = std::max(serial, otherSerial);
+                const bool old = lookUpAll ? std::binary_search(previousPairs.begin(), previousPairs.end(),
+                                                                std::make_pair(a, b))
+                                           : held != 0 && impl.SetHolds(set, partner);
+                if (!old) {
+                    same = false;
+                    const std::uint64_t key = packedKeys ? a << serialBits | b : 0;
+                    impl.started.push_back(a == serial ? Pair{key, id, partner.id}
+                                                       : Pair{key, partner.id, id});
+                }
             }
-            if (!BoundsApart(body.bounds, collider.bounds) &&
-                physics_detail::Overlaps(impl.shapes[id], impl.shapes[other])) {
-                partners.push_back({other, impl.slots[other].generation});
-            }
-        };
-        impl.grid.VisitFallback(mask, test);
-        const CellRange range = impl.grid.QueryRange(body.bounds);
-        impl.VisitCells(range.x0, range.z0, range.x1, range.z1, mask, test);
-        if (!body.filed && (mask & impl.unfiledLayers) != 0) {
-            impl.scratch.VisitFallback(mask, test);
-            impl.scratch.Visit(range.x0, range.z0, range.x1, range.z1, mask, test);
-        }
-        ContactSet& set = impl.contactSets[id];
-        const bool setCurrent = set.call != 0 && set.call + 1 == impl.detections;
-        if (partners.empty() && (!setCurrent || set.count == 0)) {
-            set.call = impl.detections;
-            set.count = 0;
-            continue;
-        }
-        for (const Impl::Partner partner : partners) {
-            const std::uint64_t a = std::min(body.serial, impl.hot[partner.id].serial);
-            const std::uint64_t b = std::max(body.serial, impl.hot[partner.id].serial);
-            const bool old = lookUpAll ? std::binary_search(previousPairs.begin(), previousPairs.end(),
-                                                            std::make_pair(a, b))
-                                       : setCurrent && impl.SetHolds(set, partner);
-            if (!old) {
-                impl.started.push_back(a == body.serial ? Pair{a, b, id, partner.id}
-                                                        : Pair{a, b, partner.id, id});
+            if (!same) {
+                impl.StoreSet(set, impl.partners);
             }
         }
-        impl.StoreSet(set, partners);
     }
     for (const std::uint32_t id : scratchFiled) {
         impl.scratch.Remove(id);
     }
-    std::sort(impl.started.begin(), impl.started.end());
+    if (packedKeys) {
+        SortByKey(impl.started, impl.sortSpace, 2 * serialBits);
+    } else {
+        const auto serials = [&](const Pair& pair) {
+            return std::make_pair(impl.hot[pair.idA].serial, impl.hot[pair.idB].serial);
+        };
+        std::sort(impl.started.begin(), impl.started.end(),
+                  [&](const Pair& x, const Pair& y) { return serials(x) < serials(y); });
+    }
     for (const Pair& pair : impl.started) {
-        const Collider& a = impl.slots[pair.idA];
-        const Collider& b = impl.slots[pair.idB];
         ContactEvent event;
-        event.kind =
-            a.desc.isTrigger || b.desc.isTrigger ? ContactKind::TriggerEnter : ContactKind::ContactStart;
-        event.a = impl.HandleOf(pair.idA);
-        event.b = impl.HandleOf(pair.idB);
-        event.userA = a.desc.user;
-        event.userB = b.desc.user;
+        event.kind = impl.hot[pair.idA].trigger || impl.hot[pair.idB].trigger ? ContactKind::TriggerEnter
+                                                                              : ContactKind::ContactStart;
+        const Impl::Owner& a = impl.owners[pair.idA];
+        const Impl::Owner& b = impl.owners[pair.idB];
+        event.a = {pair.idA + 1, a.generation};
+        event.b = {pair.idB + 1, b.generation};
+        event.userA = a.user;
+        event.userB = b.user;
         events.push_back(event);
     }
 }

@@ -71,6 +71,9 @@ class PhysicsWorld {
     bool SetUser(ColliderHandle handle, void* user, std::uint32_t userTag = 0);
 
     std::size_t ColliderCount() const;
+    // How many colliders were removed so far: while it has not changed, every handle that was valid is
+    // still valid, and a caller holding many (contact dispatch) need not check each.
+    std::uint64_t RemovalCount() const;
 
     // ---- layer collision matrix -------------------------------------------------------------------------
     // Pairs of layers whose colliders never form contact pairs (queries are filtered by their mask

@@ -176,12 +176,26 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->_gameObject = this;
     _lookups = {};
-    _handlesContacts = _handlesContacts || raw->HandlesCollisionEnter() || raw->HandlesTriggerEnter();
     _components.push_back(std::move(component));
+    NoteContactHandler(raw);
     if (_scene != nullptr && !_template) {
         _scene->OnComponentAttached(*raw);
     }
     return raw;
+}
+
+void GameObject::NoteContactHandler(Component* component) {
+    if (!component->HandlesCollisionEnter() && !component->HandlesTriggerEnter()) {
+        return;
+    }
+    if (_contactHandler == nullptr) {
+        _contactHandler = component;
+        return;
+    }
+    if (_contactHandlers.empty()) {
+        _contactHandlers.push_back(_contactHandler);
+    }
+    _contactHandlers.push_back(component);
 }
 
 void GameObject::AddTransformWatcher(int movedList) {

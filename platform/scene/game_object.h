@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -122,7 +123,20 @@ class alignas(64) GameObject {
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
     // False when no component here handles contacts or triggers (see Component::HandlesCollisionEnter):
     // contact dispatch then skips the object without looking at its components.
-    bool HandlesContacts() const { return _handlesContacts; }
+    bool HandlesContacts() const { return _contactHandler != nullptr; }
+    // The components here whose class handles contacts or triggers, in the order of the components:
+    // contact dispatch calls these alone, without reading the others. Components are never taken off an
+    // object, so the list only grows as they are attached; whether one is enabled is for the caller to
+    // check at the time of each call.
+    std::span<Component* const> contactHandlers() const {
+        if (!_contactHandlers.empty()) {
+            return _contactHandlers;
+        }
+        return _contactHandler != nullptr ? std::span<Component* const>(&_contactHandler, 1)
+                                          : std::span<Component* const>();
+    }
+    // Asks the cache for the line holding the list above, ahead of a dispatch that will read it.
+    void PrefetchContactHandlers() const { __builtin_prefetch(&_contactHandler); }
     // Attaches a component made elsewhere. In a running scene it is created (Awake) and, when the object
     // is active, enabled at once; while a scene loads, the scene runs those steps after loading.
     Component* AttachComponent(std::unique_ptr<Component> component);
@@ -150,6 +164,8 @@ class alignas(64) GameObject {
         }
     }
     void RefreshActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed);
+    // Adds a component just put in _components to contactHandlers when its class handles contacts.
+    void NoteContactHandler(Component* component);
 
     // First line: the world matrix.
     mutable glm::mat4 _world{1.0f};
@@ -180,8 +196,9 @@ class alignas(64) GameObject {
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyed = false;
-    bool _handlesContacts = false;
     int _layer = 0;
+    Component* _contactHandler = nullptr;      // the first contact handler; null when there is none
+    std::vector<Component*> _contactHandlers;  // every one, when there are two or more
     std::vector<std::unique_ptr<Component>> _components;
     struct ComponentLookup {
         const std::type_info* type = nullptr;

@@ -90,11 +90,10 @@ GameObject* Scene::CopyTree(const GameObject& source, GameObject* parent, CloneM
         std::unique_ptr<Component> duplicate = type->copy(*component);
         VOLLEY_ASSERT(duplicate != nullptr, "cannot clone " + component->Describe() + ": it is not copyable");
         duplicate->_gameObject = copy;
-        copy->_handlesContacts =
-            copy->_handlesContacts || duplicate->HandlesCollisionEnter() || duplicate->HandlesTriggerEnter();
         map.components[component.get()] = duplicate.get();
         copy->_components.push_back(std::move(duplicate));
         copy->_lookups = {};
+        copy->NoteContactHandler(copy->_components.back().get());
     }
     for (const GameObject* child : source._children) {
         CopyTree(*child, copy, map);

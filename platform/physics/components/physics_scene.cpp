@@ -164,29 +164,47 @@ void PhysicsScene::AfterFixedStep() {
     Sync();
     _events.clear();
     _world.DetectContacts(_events);
-    for (const ContactEvent& event : _events) {
-        Dispatch(event);
+    // The receivers are scattered in memory: each event's colliders are fetched a few events ahead, and
+    // their objects' handler lists nearer, once the colliders are in cache, so that the waits overlap.
+    // While no collider has been removed, every event's handles are as valid as at detection.
+    constexpr std::size_t kCollidersAhead = 8;
+    constexpr std::size_t kObjectsAhead = 4;
+    const std::uint64_t removals = _world.RemovalCount();
+    const std::size_t count = _events.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool noneRemoved = _world.RemovalCount() == removals;
+        if (i + kCollidersAhead < count) {
+            __builtin_prefetch(_events[i + kCollidersAhead].userA);
+            __builtin_prefetch(_events[i + kCollidersAhead].userB);
+        }
+        if (i + kObjectsAhead < count && noneRemoved) {
+            static_cast<const Collider*>(_events[i + kObjectsAhead].userA)
+                ->gameObject()
+                ->PrefetchContactHandlers();
+            static_cast<const Collider*>(_events[i + kObjectsAhead].userB)
+                ->gameObject()
+                ->PrefetchContactHandlers();
+        }
+        Dispatch(_events[i], noneRemoved);
     }
 }
 
-void PhysicsScene::Dispatch(const ContactEvent& event) {
+void PhysicsScene::Dispatch(const ContactEvent& event, bool handlesValid) {
     auto* a = static_cast<Collider*>(event.userA);
     auto* b = static_cast<Collider*>(event.userB);
-    // An earlier handler of this step may have switched either side off (a ball that returned).
-    if (!_world.IsValid(event.a) || !_world.IsValid(event.b) || !a->isActiveAndEnabled() ||
-        !b->isActiveAndEnabled()) {
+    // An earlier handler of this step may have switched either side off (a ball that returned), or
+    // removed it.
+    if ((!handlesValid && (!_world.IsValid(event.a) || !_world.IsValid(event.b))) ||
+        !a->isActiveAndEnabled() || !b->isActiveAndEnabled()) {
         return;
     }
     GameObject* objectA = a->gameObject();
     GameObject* objectB = b->gameObject();
     const bool collision = event.kind == ContactKind::ContactStart;
     const auto deliver = [&](GameObject* receiver, Collider* other) {
-        if (!receiver->HandlesContacts()) {
-            return;
-        }
-        const auto& components = receiver->components();
-        for (std::size_t i = 0; i < components.size(); ++i) {
-            Component* component = components[i].get();
+        // By index into the live list: a handler may attach another.
+        for (std::size_t i = 0; i < receiver->contactHandlers().size(); ++i) {
+            Component* component = receiver->contactHandlers()[i];
             if (!(collision ? component->HandlesCollisionEnter() : component->HandlesTriggerEnter()) ||
                 !component->isActiveAndEnabled()) {
                 continue;

@@ -75,7 +75,8 @@ class PhysicsScene : public SceneService {
     std::optional<RaycastHit> ToHit(const std::optional<CastHit>& hit) const;
     // Rebuilds the list of `object`'s registered colliders, in the order of its components.
     void RefreshCollidersOf(GameObject& object);
-    void Dispatch(const ContactEvent& event);
+    // `handlesValid`: no collider was removed since detection, so the event's handles need no check.
+    void Dispatch(const ContactEvent& event, bool handlesValid);
 
     PhysicsWorld _world;
     std::vector<ContactEvent> _events;

@@ -2,7 +2,9 @@
 // and a fixed order of events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -113,6 +115,33 @@ TEST_F(ContactDetectionTest, PairsStayReportedWhenTheirFinderChangesAndInCrowds)
     }
 }
 
+// A wall filed in many cells meets a ball whose bounds cover two of them once; a ball reaching past the
+// grid's low edge still meets the block in the edge cell; a ball left out of one call (disabled at it)
+// starts its pair again when it comes back.
+TEST_F(ContactDetectionTest, LongWallsMeetOnceAndBodiesLeftOutStartAgain) {
+    ColliderDesc wall;
+    wall.shape = ColliderShape::Box({6.0f, 0.5f, 0.25f});
+    wall.layer = kWallLayer;
+    const ColliderHandle wallHandle = _world.Add(wall);
+    const ColliderHandle edgeBlock = AddBlock({-16, 0, -16});
+    const ColliderHandle ball = AddBall({0.5f, 0, 0.5f});  // over four cells, 0.05 into the wall
+    const ColliderHandle edgeBall = AddBall({-16.6f, 0, -16});
+    std::vector<ContactEvent> events = Step();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].a, wallHandle);
+    EXPECT_EQ(events[0].b, ball);
+    EXPECT_EQ(events[1].a, edgeBlock);
+    EXPECT_EQ(events[1].b, edgeBall);
+    MoveTo(ball, {1.0f, 0, 0.5f});
+    EXPECT_TRUE(Step().empty());
+    _world.SetEnabled(ball, false);
+    EXPECT_TRUE(Step().empty());
+    _world.SetEnabled(ball, true);
+    events = Step();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].b, ball);
+}
+
 TEST_F(ContactDetectionTest, KindRigidBodyAndLayerRules) {
     const ColliderHandle solid = AddBlock({0, 0, 0});
     const ColliderHandle trigger = AddBlock({0, 0, 3}, true);
@@ -178,6 +207,38 @@ TEST_F(ContactDetectionTest, EventsComeInCreationOrderWhateverTheSlots) {
         EXPECT_EQ(events[i].b, expected[i].second) << i;
     }
     EXPECT_EQ(events[4].kind, ContactKind::TriggerEnter);
+}
+
+// A full field's worth of starts in one call, with slots reused in another order than the creation:
+// the events still come in the creation order of a, then b.
+TEST_F(ContactDetectionTest, ManyStartsComeInCreationOrder) {
+    std::vector<ColliderHandle> created;
+    std::vector<ColliderHandle> spares;
+    for (int z = 0; z < 12; ++z) {
+        for (int x = 0; x < 8; ++x) {
+            created.push_back(AddBlock({static_cast<float>(x), 0, static_cast<float>(z)}));
+            spares.push_back(AddBlock({static_cast<float>(x), 0, static_cast<float>(z) - 14}));
+        }
+    }
+    for (const ColliderHandle spare : spares) {
+        _world.Remove(spare);  // the balls below reuse these slots, last freed first
+    }
+    // Two balls per block, one on its +x face and one on its +z face; each also touches a neighbour.
+    for (std::size_t i = 0; i < 96; ++i) {
+        const Vector3 centre = _world.Find(created[i])->pose.position;
+        created.push_back(AddBall(centre + Vector3(0.7f, 0, 0)));
+        created.push_back(AddBall(centre + Vector3(0, 0, 0.7f)));
+    }
+    const auto order = [&](ColliderHandle handle) {
+        return std::find(created.begin(), created.end(), handle) - created.begin();
+    };
+    const std::vector<ContactEvent> events = Step();
+    ASSERT_GE(events.size(), 192u);
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        EXPECT_LT(std::make_pair(order(events[i - 1].a), order(events[i - 1].b)),
+                  std::make_pair(order(events[i].a), order(events[i].b)))
+            << i;
+    }
 }
 
 // The sphere test takes shortcuts far from the surface; right at the surface it must agree with the point
