@@ -6,8 +6,11 @@
 
 #include "platform/physics/components/collider.h"
 #include "platform/physics/components/physics_scene.h"
+#include "platform/register_platform_components.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_loader.h"
 
 namespace volley {
 namespace {
@@ -75,6 +78,39 @@ TEST_F(ColliderSyncTest, CollidersTurnWithATurnedAncestor) {
     EXPECT_EQ(Below(0.0f, 11.8f), pairBox);
     EXPECT_EQ(Below(1.8f, 10.0f), nullptr);
     EXPECT_EQ(Below(0.0f, -10.0f), single->GetComponent<Collider>());
+}
+
+// A collider's centre is an offset in its object's space: it moves and turns with the object's own moves
+// and its ancestors'.
+TEST(ColliderCentreTest, AnOffsetColliderKeepsItsOffsetThroughMoves) {
+    RegisterPlatformComponents();
+    Engine engine([] {
+        return LoadSceneText(R"({"objects": [{"name": "Holder", "children": [{"name": "Ball", "components": [
+                                 {"type": "SphereCollider", "radius": 0.5, "center": [2, 0, 0]}]}]}]})",
+                             "offset.json");
+    });
+    engine.AddSceneHook([](Scene& scene) { scene.AddService(std::make_unique<PhysicsScene>()); });
+    engine.Start();
+    Scene& scene = engine.scene();
+    PhysicsScene* physics = scene.Service<PhysicsScene>();
+    GameObject* holder = scene.Find("/Holder");
+    GameObject* ball = scene.Find("/Holder/Ball");
+    const auto below = [&](float x, float z) {
+        return physics
+            ->Raycast(Vector3(x, 5.0f, z), Vector3(0.0f, -1.0f, 0.0f), 10.0f, LayerMask::Everything())
+            .has_value();
+    };
+    EXPECT_TRUE(below(2.0f, 0.0f));
+    EXPECT_FALSE(below(0.0f, 0.0f));
+    ball->SetPosition(Vector3(1.0f, 0.0f, 3.0f));
+    EXPECT_TRUE(below(3.0f, 3.0f));
+    EXPECT_FALSE(below(2.0f, 0.0f));
+    holder->SetPosition(Vector3(0.0f, 0.0f, -3.0f));
+    EXPECT_TRUE(below(3.0f, 0.0f));
+    holder->SetLocalEulerAngles(Vector3(0.0f, 90.0f, 0.0f));  // local +x turns to world -z
+    EXPECT_TRUE(below(3.0f, -6.0f));
+    EXPECT_FALSE(below(3.0f, 0.0f));
+    engine.Quit();
 }
 
 }  // namespace
