@@ -1,8 +1,11 @@
 // Sphere casts (radius 0.3, as the balls cast) over a full field, ours (in the form the game casts with,
 // which fills a hit) against Bullet's convexSweepTest on the same casts, and contact detection with many
-// moving balls on a layer that ignores itself.
+// moving balls on a layer that ignores itself. BM_SphereCastRatio reports Bullet's time per cast over ours
+// from the two cast runs before it in the same process.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -60,17 +63,33 @@ Field& SharedField() {
     return field;
 }
 
+// Seconds per cast of the latest run of each cast benchmark, for the ratio below.
+double& OursPerCast() {
+    static double seconds = 0.0;
+    return seconds;
+}
+double& BulletPerCast() {
+    static double seconds = 0.0;
+    return seconds;
+}
+double SecondsPerIteration(std::chrono::steady_clock::time_point start, const benchmark::State& state) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
 void BM_SphereCastOurs(benchmark::State& state) {
     Field& field = SharedField();
     const QueryFilter filter{LayerMask(1u << kFieldLayer)};
     std::size_t i = 0;
     CastHit hit;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const Cast& cast = field.casts[i++ & 4095];
         benchmark::DoNotOptimize(
             field.world.SphereCast(cast.origin, kRadius, cast.direction, kMaxDistance, filter, hit));
         benchmark::DoNotOptimize(hit);
     }
+    OursPerCast() = SecondsPerIteration(start, state);
     state.SetItemsProcessed(state.iterations());
     // How well the answers agree with Bullet's (whose sweep stops up to 0.001 short of contact).
     int bothHit = 0;
@@ -98,13 +117,28 @@ BENCHMARK(BM_SphereCastOurs);
 void BM_SphereCastBullet(benchmark::State& state) {
     Field& field = SharedField();
     std::size_t i = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const Cast& cast = field.casts[i++ & 4095];
         benchmark::DoNotOptimize(field.mirror.SphereCast(cast.origin, kRadius, cast.direction, kMaxDistance));
     }
+    BulletPerCast() = SecondsPerIteration(start, state);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SphereCastBullet);
+
+// How many times faster our casts are than Bullet's, from the runs just before it in the same process.
+void BM_SphereCastRatio(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OursPerCast());
+    }
+    if (OursPerCast() <= 0.0 || BulletPerCast() <= 0.0) {
+        state.SkipWithError("run BM_SphereCastOurs and BM_SphereCastBullet first");
+        return;
+    }
+    state.counters["bullet_over_ours"] = BulletPerCast() / OursPerCast();
+}
+BENCHMARK(BM_SphereCastRatio)->Iterations(1);
 
 // One physics step with N balls in flight: every ball moves (SetPose), then the contacts are detected.
 void BM_DetectContacts(benchmark::State& state) {
