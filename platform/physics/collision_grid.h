@@ -99,6 +99,11 @@ class CollisionGrid {
     std::uint64_t RowBits(int z) const { return _rowBits[static_cast<std::size_t>(z)]; }
     std::uint64_t ColumnBits(int x) const { return _columnBits[static_cast<std::size_t>(x)]; }
 
+    // The bits of cells first to last (0 <= first <= last <= 63) of a row or column, to mask RowBits or
+    // ColumnBits with.
+    static std::uint64_t CellBits(int first, int last) {
+        return (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << first);
+    }
     // The same as bits, as arrays: a cast walking lines of cells along x reads columns, along z rows.
     const std::uint64_t* LineBits(bool alongX) const { return alongX ? _columnBits.data() : _rowBits.data(); }
     // Calls visit(id) for each listing on a layer of `mask` in the cell at `index` (z * cellsX + x).

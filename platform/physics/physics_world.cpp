@@ -41,7 +41,7 @@ static_assert(sizeof(Hot) == 64);
 
 // Laid out so that moving a collider (SetPose: the handle check, the pose, the refresh of a sphere)
 // touches only its second cache line; the first holds the shape, which only changes of shape read, and
-// the third the filing range, which only filed colliders read.
+// the filing range at the end is read for filed colliders only.
 struct alignas(64) Collider {
     std::uint32_t listIndex = 0;  // unfiled: index in that list
     alignas(16) ColliderDesc desc;
@@ -57,9 +57,8 @@ static_assert(offsetof(Collider, listed) < 128);
 // that a reused slot never matches an old partner: a partner missing from it begins a contact. Most
 // bodies touch nothing or a block or two (a ball in a corner between blocks), so a set is half a cache
 // line by slot with its first partners inline, and the others of a crowded body are kept in a spill-over
-// list of its own. A body
-// left out of a call (disabled, or its rigid body taken away) has its set emptied at that call, so every
-// set that is not empty was found at the previous call.
+// list of its own. A body left out of a call (disabled, or its rigid body taken away) has its set emptied
+// at that call, so every set that is not empty was found at the previous call.
 struct ContactSet {
     struct Partner {
         std::uint32_t id = 0;
@@ -413,9 +412,7 @@ struct PhysicsWorld::Impl {
             return;
         }
         // Most cells around a ball are empty: the grid's row bits say which to read, without their lines.
-        const int span = range.x1 - range.x0 + 1;
-        const std::uint64_t columns = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1)
-                                      << range.x0;
+        const std::uint64_t columns = CollisionGrid::CellBits(range.x0, range.x1);
         for (int z = range.z0; z <= range.z1; ++z) {
             for (std::uint64_t bits = cells.RowBits(z) & columns; bits != 0; bits &= bits - 1) {
                 visit(std::countr_zero(bits), z);
@@ -456,9 +453,7 @@ struct PhysicsWorld::Impl {
         if (range.x1 < range.x0) {
             return true;
         }
-        const int span = range.x1 - range.x0 + 1;
-        const std::uint64_t columns = (span >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << span) - 1)
-                                      << range.x0;
+        const std::uint64_t columns = CollisionGrid::CellBits(range.x0, range.x1);
         for (int z = range.z0; z <= range.z1; ++z) {
             if ((grid.RowBits(z) & columns) != 0) {
                 return false;
@@ -806,8 +801,7 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
             if (kb1 < kb0) {
                 return;
             }
-            const std::uint64_t bits =
-                lines[ka] & (~std::uint64_t{0} >> (63 - kb1)) & (~std::uint64_t{0} << kb0);
+            const std::uint64_t bits = lines[ka] & CollisionGrid::CellBits(kb0, kb1);
             if (bits != 0) {
                 visitCells(ka, bits);
             }

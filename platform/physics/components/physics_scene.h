@@ -62,9 +62,8 @@ class PhysicsScene : public SceneService {
 
   private:
     // The registered colliders of one object, in the order of its components: Sync looks a moved object
-    // up here by its index instead of searching its components.
-    // For the common case of one collider, what its pose needs is kept here, so that syncing a moved ball
-    // reads its object and this record, never the collider component.
+    // up here by its index instead of searching its components. For the common case of one collider,
+    // what its pose needs is kept here, so that syncing a moved ball never reads the collider component.
     struct ObjectRecord {
         ColliderHandle only;               // the object's one collider, when it has exactly one
         Vector3 onlyCenter{0.0f};          // that collider's centre in the object's space
