@@ -24,6 +24,25 @@
 
 namespace volley::bench {
 
+// Every ball (px, pz) runs `reach` towards its point (cx, cz), or stops there when it is nearer: the
+// per-frame move of the game's balls, plainly, in the floor kernel and the peers' cast movers alike.
+inline void RunTowardsPoints(std::vector<float>& px, std::vector<float>& pz, const std::vector<float>& cx,
+                             const std::vector<float>& cz, float reach) {
+    const std::size_t n = px.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float ex = cx[i] - px[i];
+        const float ez = cz[i] - pz[i];
+        const float length = std::sqrt(ex * ex + ez * ez);
+        if (length <= reach || length == 0.0f) {
+            px[i] = cx[i];
+            pz[i] = cz[i];
+        } else {
+            px[i] += ex / length * reach;
+            pz[i] += ez / length * reach;
+        }
+    }
+}
+
 class FloorKernel {
   public:
     static constexpr float kSpeed = 20.0f;
@@ -77,20 +96,7 @@ class FloorKernel {
             _accumulator -= kStep;
             Step();
         }
-        const float reach = kSpeed * static_cast<float>(seconds);
-        const std::size_t n = _px.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const float ex = _cx[i] - _px[i];
-            const float ez = _cz[i] - _pz[i];
-            const float length = std::sqrt(ex * ex + ez * ez);
-            if (length <= reach || length == 0.0f) {
-                _px[i] = _cx[i];
-                _pz[i] = _cz[i];
-            } else {
-                _px[i] += ex / length * reach;
-                _pz[i] += ez / length * reach;
-            }
-        }
+        RunTowardsPoints(_px, _pz, _cx, _cz, kSpeed * static_cast<float>(seconds));
     }
 
     std::size_t balls() const { return _px.size(); }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/ball_field.h"
+#include "bench/floor_kernel.h"
 #include "platform/core/random.h"
 
 namespace volley {
@@ -35,6 +36,7 @@ namespace {
 
 using bench::kFrameTime;
 using bench::MedianFrame;
+using bench::RunTowardsPoints;
 
 constexpr double kStep = 0.02;
 constexpr float kSpeed = 20.0f;
@@ -251,19 +253,7 @@ class CastMovers {
             }
             contactStarts += _queries.DetectContacts();
         });
-        const float reach = kSpeed * static_cast<float>(kFrameTime);
-        for (std::size_t i = 0; i < _px.size(); ++i) {
-            const float ex = _cx[i] - _px[i];
-            const float ez = _cz[i] - _pz[i];
-            const float length = std::sqrt(ex * ex + ez * ez);
-            if (length <= reach || length == 0.0f) {
-                _px[i] = _cx[i];
-                _pz[i] = _cz[i];
-            } else {
-                _px[i] += ex / length * reach;
-                _pz[i] += ez / length * reach;
-            }
-        }
+        RunTowardsPoints(_px, _pz, _cx, _cz, kSpeed * static_cast<float>(kFrameTime));
     }
     long long contactStarts = 0;
 
