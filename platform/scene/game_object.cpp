@@ -223,9 +223,12 @@ void GameObject::MarkTransformDirty() {
         _queuedLists |= due;
         _scene->QueueMoved(*this, due);
     }
-    if (_subtreeMarked) {
-        return;
+    if (!_subtreeMarked) {
+        MarkChildrenDirty();
     }
+}
+
+void GameObject::MarkChildrenDirty() {
     for (GameObject* child : _children) {
         child->MarkTransformDirty();
     }

@@ -157,6 +157,8 @@ class alignas(64) GameObject {
     float TurnedYawDegrees() const;
     const glm::mat4& RefreshWorldInverse() const;
     void MarkTransformDirty();
+    // Out of line, so that the common move (children marked already) inlines MarkTransformDirty.
+    [[gnu::noinline]] void MarkChildrenDirty();
     // This object left the state _subtreeMarked promises of its ancestors.
     void UnmarkAncestors() const {
         for (GameObject* ancestor = _parent; ancestor != nullptr; ancestor = ancestor->_parent) {

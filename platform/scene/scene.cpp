@@ -326,19 +326,7 @@ int Scene::OpenMovedList() {
 }
 
 void Scene::TakeMovedObjects(int movedList, std::vector<GameObject*>& out) {
-    out.clear();
-    out.swap(_moved[movedList]);
-    const auto keep = static_cast<std::uint8_t>(~(1u << movedList));
-    static_assert(offsetof(GameObject, _queuedLists) / 64 == 1, "the flags live in an object's second line");
-    constexpr std::size_t kAhead = 8;  // the objects are scattered over the heap: overlap their misses
-    const std::size_t count = out.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            __builtin_prefetch(reinterpret_cast<const char*>(out[i + kAhead]) + 64, 1);
-        }
-        out[i]->_queuedLists &= keep;
-        out[i]->UnmarkAncestors();
-    }
+    ForEachMovedObject(movedList, out, [](GameObject&, const GameObject*) {});
 }
 
 void Scene::BeginFrame() {
@@ -361,7 +349,8 @@ void Scene::RunPendingStarts() {
     }
 }
 
-void Scene::RunList(int list, void (Component::*callback)()) {
+template <void (Component::*Callback)()>
+void Scene::RunList(int list) {
     // Components enabled during the loop are called from the next frame on, after their start.
     std::vector<Component*>& items = _lists[list].items;
     const std::size_t count = items.size();
@@ -382,13 +371,13 @@ void Scene::RunList(int list, void (Component::*callback)()) {
         }
         Component* component = items[i];
         if (component != nullptr && component->_started) {
-            Guarded(*component, [&] { (component->*callback)(); });
+            Guarded(*component, [&] { (component->*Callback)(); });
         }
     }
 }
 
 void Scene::RunFixedUpdate() {
-    RunList(Component::FixedList, &Component::FixedUpdate);
+    RunList<&Component::FixedUpdate>(Component::FixedList);
 }
 
 void Scene::AfterFixedStep() {
@@ -398,7 +387,7 @@ void Scene::AfterFixedStep() {
 }
 
 void Scene::RunUpdate() {
-    RunList(Component::UpdateList, &Component::Update);
+    RunList<&Component::Update>(Component::UpdateList);
     for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
         _serviceOrder[i]->AfterUpdate();
     }
@@ -409,7 +398,7 @@ void Scene::RunRoutines() {
 }
 
 void Scene::RunLateUpdate() {
-    RunList(Component::LateList, &Component::LateUpdate);
+    RunList<&Component::LateUpdate>(Component::LateList);
 }
 
 void Scene::EndFrame() {

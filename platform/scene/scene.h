@@ -11,6 +11,7 @@
 // - Templates never run: they are kept outside the hierarchy.
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,6 +131,13 @@ class Scene {
     // `out` (cleared first). The list and `out` trade buffers, so a caller that keeps `out` allocates
     // nothing.
     void TakeMovedObjects(int movedList, std::vector<GameObject*>& out);
+    // The same objects, handed one by one to each(object, ahead) in the order they moved, each already
+    // off the list (a move inside `each` puts it back on): a consumer that reads every moved object anyway
+    // (physics) walks the objects, scattered over the heap, once instead of twice. `ahead` is the object a
+    // few places on (nullptr near the end), whose lines are on their way into the cache, for the consumer
+    // to fetch its own records of it. `buffer` receives the objects as `out` above does.
+    template <class Each>
+    void ForEachMovedObject(int movedList, std::vector<GameObject*>& buffer, Each&& each);
     bool HasMovedObjects(int movedList) const { return !_moved[movedList].empty(); }
 
     // Called by GameObject and Component.
@@ -159,7 +167,9 @@ class Scene {
     void Disable(Component& component);
     void AddToList(Component& component, int list);
     void RemoveFromList(Component& component, int list);
-    void RunList(int list, void (Component::*callback)());
+    // The callback is a template argument so that each list's loop makes a plain virtual call.
+    template <void (Component::*Callback)()>
+    void RunList(int list);
     void Compact(CallbackList& list, int listIndex);
     void CollectTree(GameObject& root, std::vector<GameObject*>& out) const;
     GameObject* NewObject(std::string name, GameObject* parent, bool isTemplate);
@@ -202,6 +212,30 @@ std::vector<T*> Scene::FindComponents() const {
         }
     }
     return result;
+}
+
+template <class Each>
+void Scene::ForEachMovedObject(int movedList, std::vector<GameObject*>& buffer, Each&& each) {
+    buffer.clear();
+    buffer.swap(_moved[movedList]);
+    const auto keep = static_cast<std::uint8_t>(~(1u << movedList));
+    static_assert(offsetof(GameObject, _queuedLists) / 64 == 1, "the flags live in an object's second line");
+    // The objects are scattered over the heap: each is fetched some places ahead, so that the cache misses
+    // overlap instead of adding up, and handed to the consumer as `ahead` nearer, once it has arrived.
+    constexpr std::size_t kFetchAhead = 8;
+    constexpr std::size_t kConsumerAhead = 4;
+    const std::size_t count = buffer.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) {
+            const char* fetch = reinterpret_cast<const char*>(buffer[i + kFetchAhead]);
+            __builtin_prefetch(fetch);
+            __builtin_prefetch(fetch + 64, 1);
+        }
+        GameObject& object = *buffer[i];
+        object._queuedLists &= keep;
+        object.UnmarkAncestors();
+        each(object, i + kConsumerAhead < count ? buffer[i + kConsumerAhead] : nullptr);
+    }
 }
 
 }  // namespace volley

@@ -88,37 +88,29 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
 }
 
 void PhysicsScene::SyncMoved() {
-    owner()->TakeMovedObjects(_movedList, _moved);
-    // Two passes: the new poses from the moved objects and their records, then the world's records in
-    // one call. Each pass fetches a few items ahead, so that the cache misses of the objects scattered over
-    // the heap overlap instead of adding up.
-    constexpr std::size_t kAhead = 8;
-    const std::size_t count = _moved.size();
+    // The new poses from the moved objects and their records, in the scene's one walk over the objects,
+    // then the world's records in one call: each walk fetches its items a few ahead (the objects and
+    // their records scattered over the heap), so that the misses overlap.
     const std::size_t records = _records.size();
     _poseChanges.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const GameObject* ahead = _moved[i + kAhead];
-            __builtin_prefetch(ahead);
-            if (ahead->index() < records) {
-                __builtin_prefetch(&_records[ahead->index()]);
-            }
+    owner()->ForEachMovedObject(_movedList, _moved, [&](const GameObject& object, const GameObject* ahead) {
+        if (ahead != nullptr && ahead->index() < records) {
+            __builtin_prefetch(&_records[ahead->index()]);
         }
-        const GameObject& object = *_moved[i];
         if (object.index() >= records) {
-            continue;
+            return;
         }
         const ObjectRecord& record = _records[object.index()];
         if (!record.only.IsNull()) {
             // What Collider::WorldPose gives, from the record's copy of the centre.
             _poseChanges.push_back({record.only, ColliderPose{object.TransformPoint(record.onlyCenter),
                                                               object.WorldYawDegrees()}});
-            continue;
+            return;
         }
         for (Collider* collider : record.colliders) {
             _poseChanges.push_back({collider->_handle, collider->WorldPose()});
         }
-    }
+    });
     _world.SetPoses(_poseChanges);
 }
 
