@@ -1,5 +1,6 @@
 #include "platform/scene/game_object.h"
 
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -112,6 +113,8 @@ Quaternion FromEulerDegrees(const Vector3& degrees) {
 }  // namespace
 
 const glm::mat4& GameObject::RefreshWorld() const {
+    static_assert(offsetof(GameObject, _translatedOnly) / 64 == 1 && offsetof(GameObject, _scene) / 64 == 1,
+                  "what a move and the physics sync read lives in an object's second line");
     if (_unturned && _unscaled) {
         // Moved, not turned or scaled (a ball): the parent's matrix with this position carried through
         // it, as the full product below would give.
@@ -120,9 +123,11 @@ const glm::mat4& GameObject::RefreshWorld() const {
             _world = p;
             // Summed in the order of the matrix product, so that the result is the same to the bit.
             _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
+            _translatedOnly = _parent->_translatedOnly;
         } else {
             _world = glm::mat4(1.0f);
             _world[3] = glm::vec4(_localPosition, 1.0f);
+            _translatedOnly = true;
         }
         _worldDirty = false;
         UnmarkAncestors();
@@ -136,6 +141,7 @@ const glm::mat4& GameObject::RefreshWorld() const {
         local = glm::scale(local, _localScale);
     }
     _world = _parent != nullptr ? _parent->localToWorld() * local : local;
+    _translatedOnly = false;
     _worldDirty = false;
     UnmarkAncestors();
     return _world;

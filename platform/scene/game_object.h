@@ -4,6 +4,7 @@
 // Main thread only.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -62,7 +63,9 @@ class alignas(64) GameObject {
     void SetPosition(const Vector3& worldPosition);
     Quaternion rotation() const;
     // Rotation about the world y axis, in degrees, of this object's world orientation.
-    float WorldYawDegrees() const { return UnturnedInWorld() ? 0.0f : TurnedYawDegrees(); }
+    float WorldYawDegrees() const {
+        return (!_worldDirty && _translatedOnly) || UnturnedInWorld() ? 0.0f : TurnedYawDegrees();
+    }
     // True when neither this object nor any ancestor is turned: its world rotation is the identity and
     // WorldYawDegrees is 0.
     bool UnturnedInWorld() const {
@@ -80,7 +83,14 @@ class alignas(64) GameObject {
         return _worldInverseDirty || _worldDirty ? RefreshWorldInverse() : _worldInverse;
     }
     Vector3 TransformPoint(const Vector3& local) const {
-        return Vector3(localToWorld() * glm::vec4(local, 1.0f));
+        const glm::mat4& world = localToWorld();
+        if (_translatedOnly && IsPositiveZero(local)) {
+            // Every product of the matrix's first three columns with +0 is +0 (they hold only +1 and +0),
+            // so the product is the translation plus +0: the same bits without the multiplications. A
+            // collider at its object's centre (a ball) asks this every step.
+            return Vector3(world[3]) + Vector3(0.0f);
+        }
+        return Vector3(world * glm::vec4(local, 1.0f));
     }
 
     // Components. Lookup by type includes base classes and interfaces. The latest answers are kept: a
@@ -153,6 +163,13 @@ class alignas(64) GameObject {
   private:
     friend class Scene;
 
+    static bool IsPositiveZero(const Vector3& v) {
+        static_assert(sizeof(Vector3) == 3 * sizeof(std::uint32_t));
+        std::uint32_t bits[3];
+        std::memcpy(bits, &v, sizeof bits);
+        return (bits[0] | bits[1] | bits[2]) == 0;
+    }
+
     const glm::mat4& RefreshWorld() const;
     float TurnedYawDegrees() const;
     const glm::mat4& RefreshWorldInverse() const;
@@ -184,6 +201,9 @@ class alignas(64) GameObject {
     bool _unscaled = true;           // _localScale is one
     std::uint8_t _watchedLists = 0;  // bit l: moved list l has a watcher here
     std::uint8_t _queuedLists = 0;   // bit l: on moved list l now
+    // This object and every ancestor are unturned and unscaled, so the world matrix's first three columns
+    // are the identity's: valid while the world matrix is clean.
+    mutable bool _translatedOnly = false;
     std::uint32_t _index = 0;
     GameObject* _parent = nullptr;
     Scene* _scene;
