@@ -440,7 +440,6 @@ struct PhysicsWorld::Impl {
         contactSets[id].count = 0;
         holding[id / 64] &= ~(std::uint64_t{1} << (id % 64));
     }
-    bool Holds(std::uint32_t id) const { return ((holding[id / 64] >> (id % 64)) & 1u) != 0; }
     // Empties the sets of the bodies that were left out since the last call.
     void ForgetLeftBodies() {
         for (std::size_t word = 0; word < leftBodies.size(); ++word) {
@@ -508,30 +507,37 @@ struct PhysicsWorld::Impl {
         range.z1 = high(grid.ToCellZ(maxZ) + CollisionGrid::kQueryMargin, settings.cellsZ);
         return range;
     }
-    // BodyRange of the body `id`: a deferred sphere's from its placement alone, the same bounds to the bit
-    // as its hot record's once settled, so that a ball far from everything reads nothing else.
-    CellRange BodyRangeOf(std::uint32_t id) const {
+    // What detection needs of a body: for a deferred sphere all from its placement (its bounds the same to
+    // the bit as its hot record's once settled), so that a ball meeting nothing reads nothing else of its
+    // own, not even when it passes near a block. Made for every body at every call: no member is set twice.
+    struct Body {
+        std::uint32_t id;
+        std::uint8_t layer;
+        bool filed;
+        bool deferred;
+        physics_detail::Bounds bounds;
+    };
+    Body BodyOf(std::uint32_t id) const {
         const Placement& placement = placements[id];
         if (placement.deferred) {
-            const double radius = placement.radius;
             const Vec3 centre(placement.pose.position);
-            return BodyRange(centre.x - radius, centre.z - radius, centre.x + radius, centre.z + radius);
+            const Vec3 radius(static_cast<double>(placement.radius));
+            return {id, placement.layer, false, true, {centre - radius, centre + radius}};
         }
-        const physics_detail::Bounds& bounds = hot[id].bounds;
+        const Hot& h = hot[id];
+        return {id, h.layer, h.filed, false, h.bounds};
+    }
+    CellRange BodyRange(const Body& body) const {
+        const physics_detail::Bounds& bounds = body.bounds;
         return BodyRange(bounds.min.x, bounds.min.z, bounds.max.x, bounds.max.z);
     }
-    // Fills `partners` with the colliders that the body `id` records as overlapping it now.
-    void FindPartners(std::uint32_t id, const CellRange& range);
-    // True when nothing is listed where the body `id` could find a partner: no fallback listing on its
+    // Fills `partners` with the colliders that the body records as overlapping it now.
+    void FindPartners(const Body& body, const CellRange& range);
+    // True when nothing is listed where the body could find a partner: no fallback listing on its
     // layers, no other unfiled collider to meet, and only empty cells in `range` (by the grid's row
     // bits). Most balls in flight, which then cost no more than this.
-    bool NothingListed(std::uint32_t id, const CellRange& range) const {
-        const Placement& placement = placements[id];
-        const std::uint32_t mask = collidesWith[placement.layer];
-        bool listed = false;
-        grid.VisitFallback(mask, [&](std::uint32_t) { listed = true; });
-        const bool filed = !placement.deferred && hot[id].filed;
-        if (listed || (!filed && (mask & unfiledLayers) != 0) || !grid.HasOccupancy()) {
+    bool NothingListed(const Body& body, const CellRange& range) const {
+        if (((body.filed ? quietFiled : quietUnfiled) >> body.layer & 1u) == 0) {
             return false;
         }
         if (range.x1 < range.x0) {
@@ -544,6 +550,27 @@ struct PhysicsWorld::Impl {
             }
         }
         return true;
+    }
+    // The layers whose bodies, filed or not, meet nothing but what the grid's cells list, for the grid's row
+    // bits to answer NothingListed: nothing in the fallback list on a layer they meet, and for unfiled ones
+    // no unfiled layer they meet. Made at the start of each detection call, which changes none of it.
+    std::uint32_t quietFiled = 0;
+    std::uint32_t quietUnfiled = 0;
+    void NoteQuietLayers() {
+        quietFiled = 0;
+        quietUnfiled = 0;
+        if (!grid.HasOccupancy()) {
+            return;
+        }
+        for (int layer = 0; layer < 32; ++layer) {
+            const std::uint32_t mask = collidesWith[layer];
+            bool listed = false;
+            grid.VisitFallback(mask, [&](std::uint32_t) { listed = true; });
+            if (!listed) {
+                quietFiled |= 1u << layer;
+                quietUnfiled |= (mask & unfiledLayers) == 0 ? 1u << layer : 0u;
+            }
+        }
     }
     std::vector<Partner> partners;  // FindPartners' answer, kept to spare an allocation per call
 };
@@ -991,9 +1018,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
     return pairs;
 }
 
-void PhysicsWorld::Impl::FindPartners(std::uint32_t id, const CellRange& range) {
-    const Hot& body = hot[id];
+void PhysicsWorld::Impl::FindPartners(const Body& body, const CellRange& range) {
+    const std::uint32_t id = body.id;
     const std::uint32_t mask = collidesWith[body.layer];
+    // A deferred sphere's test is the one Overlaps makes for a sphere, from the placement's centre.
+    const Vec3 centre(placements[id].pose.position);
+    const double radius = placements[id].radius;
     partners.clear();
     // Whether `other` can overlap the body, from the hot records alone.
     const auto near = [&](std::uint32_t other) {
@@ -1001,13 +1031,15 @@ void PhysicsWorld::Impl::FindPartners(std::uint32_t id, const CellRange& range) 
         if (other == id || !collider.enabled || ((mask >> collider.layer) & 1u) == 0) {
             return false;
         }
-        if (collider.filed == body.filed && collider.rigid && collider.serial < body.serial) {
+        if (collider.filed == body.filed && collider.rigid && collider.serial < hot[id].serial) {
             return false;  // the older one records the pair
         }
         return !BoundsApart(body.bounds, collider.bounds);
     };
     const auto test = [&](std::uint32_t other) {
-        if (physics_detail::Overlaps(shapes[id], shapes[other])) {
+        const WorldShape& shape = shapes[other];
+        if (body.deferred ? !shape.refused && physics_detail::OverlapsSphere(shape, centre, radius)
+                          : physics_detail::Overlaps(shapes[id], shape)) {
             partners.push_back({other, owners[other].generation});
         }
     };
@@ -1059,21 +1091,27 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     // Serials below 2^32 pack into one sort key: b in the low `serialBits`, a above.
     const int serialBits = std::bit_width(impl.nextSerial);
     const bool packedKeys = serialBits <= 32;
+    impl.NoteQuietLayers();
     for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
+        // Only the body at hand changes its own bit of `holding`.
+        const std::uint64_t holdingBits = impl.holding[word];
         for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
             const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
-            const CellRange range = impl.BodyRangeOf(id);
-            if (!impl.Holds(id) && impl.NothingListed(id, range)) {
+            const Impl::Body body = impl.BodyOf(id);
+            const CellRange range = impl.BodyRange(body);
+            const bool holding = (holdingBits & bits & (0 - bits)) != 0;
+            if (!holding && impl.NothingListed(body, range)) {
                 continue;
             }
-            impl.Settle(id);
+            impl.FindPartners(body, range);
+            if (impl.partners.empty()) {
+                if (holding) {
+                    impl.EmptySet(id);
+                }
+                continue;
+            }
             ContactSet& set = impl.contactSets[id];
             const std::uint32_t held = set.count;
-            impl.FindPartners(id, range);
-            if (impl.partners.empty()) {
-                impl.EmptySet(id);
-                continue;
-            }
             // The set needs no rewrite when it held exactly these partners (most steps of a ball resting
             // against a block).
             bool same = !lookUpAll && impl.partners.size() == held;
