@@ -491,21 +491,35 @@ struct PhysicsWorld::Impl {
     }
     // The cells of the grid that a body's bounds reach, with the grid's query margin: those of
     // QueryRange, or one more on the low side when a bound lies just below the grid, which detection may
-    // visit in vain. Clamping first keeps every conversion in range, and needs no branch.
-    CellRange BodyRange(double minX, double minZ, double maxX, double maxZ) const {
+    // visit in vain. Clamping first keeps every conversion in range, and needs no branch. The grid's
+    // numbers are copied out once per detection call, to stay in registers over the bodies.
+    struct BodyCells {
+        double originX;
+        double originZ;
+        double inverseCellSize;
+        double cellsX;
+        double cellsZ;
+        CellRange operator()(double minX, double minZ, double maxX, double maxZ) const {
+            const auto low = [](double cell, double count) {
+                return std::max(static_cast<int>(std::min(std::max(-1.0, cell), count)), 0);
+            };
+            const auto high = [](double cell, double count) {
+                return static_cast<int>(std::min(std::max(-1.0, cell), count - 1.0));
+            };
+            // As the grid's ToCellX and ToCellZ.
+            const auto toCell = [&](double at, double origin) { return (at - origin) * inverseCellSize; };
+            CellRange range;
+            range.x0 = low(toCell(minX, originX) - CollisionGrid::kQueryMargin, cellsX);
+            range.z0 = low(toCell(minZ, originZ) - CollisionGrid::kQueryMargin, cellsZ);
+            range.x1 = high(toCell(maxX, originX) + CollisionGrid::kQueryMargin, cellsX);
+            range.z1 = high(toCell(maxZ, originZ) + CollisionGrid::kQueryMargin, cellsZ);
+            return range;
+        }
+    };
+    BodyCells MakeBodyCells() const {
         const physics_detail::GridSettings& settings = grid.Settings();
-        const auto low = [](double cell, int count) {
-            return std::max(static_cast<int>(std::min(std::max(-1.0, cell), static_cast<double>(count))), 0);
-        };
-        const auto high = [](double cell, int count) {
-            return static_cast<int>(std::min(std::max(-1.0, cell), count - 1.0));
-        };
-        CellRange range;
-        range.x0 = low(grid.ToCellX(minX) - CollisionGrid::kQueryMargin, settings.cellsX);
-        range.z0 = low(grid.ToCellZ(minZ) - CollisionGrid::kQueryMargin, settings.cellsZ);
-        range.x1 = high(grid.ToCellX(maxX) + CollisionGrid::kQueryMargin, settings.cellsX);
-        range.z1 = high(grid.ToCellZ(maxZ) + CollisionGrid::kQueryMargin, settings.cellsZ);
-        return range;
+        return {settings.originX, settings.originZ, grid.InverseCellSize(),
+                static_cast<double>(settings.cellsX), static_cast<double>(settings.cellsZ)};
     }
     // What detection needs of a body: for a deferred sphere all from its placement (its bounds the same to
     // the bit as its hot record's once settled), so that a ball meeting nothing reads nothing else of its
@@ -527,17 +541,13 @@ struct PhysicsWorld::Impl {
         const Hot& h = hot[id];
         return {id, h.layer, h.filed, false, h.bounds};
     }
-    CellRange BodyRange(const Body& body) const {
-        const physics_detail::Bounds& bounds = body.bounds;
-        return BodyRange(bounds.min.x, bounds.min.z, bounds.max.x, bounds.max.z);
-    }
     // Fills `partners` with the colliders that the body records as overlapping it now.
     void FindPartners(const Body& body, const CellRange& range);
-    // True when nothing is listed where the body could find a partner: no fallback listing on its
-    // layers, no other unfiled collider to meet, and only empty cells in `range` (by the grid's row
-    // bits). Most balls in flight, which then cost no more than this.
-    bool NothingListed(const Body& body, const CellRange& range) const {
-        if (((body.filed ? quietFiled : quietUnfiled) >> body.layer & 1u) == 0) {
+    // True when nothing is listed where a body on `layer`, filed or not, could find a partner: no fallback
+    // listing on its layers, no other unfiled collider to meet, and only empty cells in `range` (by the
+    // grid's row bits). Most balls in flight, which then cost no more than this.
+    bool NothingListed(std::uint8_t layer, bool filed, const CellRange& range) const {
+        if (((filed ? quietFiled : quietUnfiled) >> layer & 1u) == 0) {
             return false;
         }
         if (range.x1 < range.x0) {
@@ -556,11 +566,40 @@ struct PhysicsWorld::Impl {
     // no unfiled layer they meet. Made at the start of each detection call, which changes none of it.
     std::uint32_t quietFiled = 0;
     std::uint32_t quietUnfiled = 0;
+    // Bit x of nearListed[z]: some cell of the grid within one cell of (x, z) lists something. Made with
+    // the quiet layers.
+    std::vector<std::uint64_t> nearListed;
+    // NothingListed for an unfiled sphere on `layer` at (x, z) whose radius is under half a cell, from the
+    // cell of its centre alone: its cells lie within one cell of that one, so when none of those lists
+    // anything, neither do its own. False when that cannot tell (near something, or outside the grid).
+    bool NothingNear(std::uint8_t layer, double x, double z, double radius) const {
+        const physics_detail::GridSettings& settings = grid.Settings();
+        const double cellX = grid.ToCellX(x);
+        const double cellZ = grid.ToCellZ(z);
+        if ((quietUnfiled >> layer & 1u) == 0 || !(radius * grid.InverseCellSize() < 0.5) ||
+            !(cellX >= 0.0) || !(cellZ >= 0.0) || !(cellX < settings.cellsX) || !(cellZ < settings.cellsZ)) {
+            return false;
+        }
+        return (nearListed[static_cast<std::size_t>(cellZ)] >> static_cast<int>(cellX) & 1u) == 0;
+    }
     void NoteQuietLayers() {
         quietFiled = 0;
         quietUnfiled = 0;
         if (!grid.HasOccupancy()) {
             return;
+        }
+        const std::size_t rows = static_cast<std::size_t>(grid.Settings().cellsZ);
+        nearListed.assign(rows, 0);
+        for (std::size_t z = 0; z < rows; ++z) {
+            const std::uint64_t row = grid.RowBits(static_cast<int>(z));
+            const std::uint64_t spread = row | row << 1 | row >> 1;
+            nearListed[z] |= spread;
+            if (z > 0) {
+                nearListed[z - 1] |= spread;
+            }
+            if (z + 1 < rows) {
+                nearListed[z + 1] |= spread;
+            }
         }
         for (int layer = 0; layer < 32; ++layer) {
             const std::uint32_t mask = collidesWith[layer];
@@ -1092,18 +1131,35 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     const int serialBits = std::bit_width(impl.nextSerial);
     const bool packedKeys = serialBits <= 32;
     impl.NoteQuietLayers();
+    const Impl::BodyCells cells = impl.MakeBodyCells();
     for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
         // Only the body at hand changes its own bit of `holding`.
         const std::uint64_t holdingBits = impl.holding[word];
         for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
             const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
-            const Impl::Body body = impl.BodyOf(id);
-            const CellRange range = impl.BodyRange(body);
+            // The body's cells straight from its records, without making the whole Body: most bodies
+            // stop at NothingListed.
+            const Placement& placement = impl.placements[id];
             const bool holding = (holdingBits & bits & (0 - bits)) != 0;
-            if (!holding && impl.NothingListed(body, range)) {
+            CellRange range;
+            bool filed = false;
+            if (placement.deferred) {
+                const double radius = placement.radius;
+                const double x = placement.pose.position.x;
+                const double z = placement.pose.position.z;
+                if (!holding && impl.NothingNear(placement.layer, x, z, radius)) {
+                    continue;
+                }
+                range = cells(x - radius, z - radius, x + radius, z + radius);
+            } else {
+                const Hot& h = impl.hot[id];
+                range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
+                filed = h.filed;
+            }
+            if (!holding && impl.NothingListed(placement.layer, filed, range)) {
                 continue;
             }
-            impl.FindPartners(body, range);
+            impl.FindPartners(impl.BodyOf(id), range);
             if (impl.partners.empty()) {
                 if (holding) {
                     impl.EmptySet(id);

@@ -183,6 +183,26 @@ TEST_F(ContactDetectionTest, KindRigidBodyAndLayerRules) {
     EXPECT_TRUE(Step().empty());
 }
 
+// Balls on a layer that ignores itself, as in the game: each one looks only at the cells around it, and a
+// ball whose centre lies in the cell next to a block's, on a side or across a corner, still meets it.
+TEST_F(ContactDetectionTest, BallsMeetBlocksFromTheNeighbouringCells) {
+    _world.IgnoreLayerCollision(kBallLayer, kBallLayer);
+    const ColliderHandle block = AddBlock({3, 0, 5});  // fills x 2.55-3.45, z 4.55-5.45: one grid cell
+    const Vector3 overlapping[] = {{3.74f, 0, 5}, {2.26f, 0, 5},     {3, 0, 5.74f},
+                                   {3, 0, 4.26f}, {3.65f, 0, 5.65f}, {2.35f, 0, 4.35f}};
+    for (const Vector3& at : overlapping) {
+        SCOPED_TRACE(::testing::Message() << at.x << ", " << at.z);
+        const ColliderHandle ball = AddBall(at);
+        const std::vector<ContactEvent> events = Step();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].a, block);
+        EXPECT_EQ(events[0].b, ball);
+        _world.Remove(ball);
+    }
+    AddBall({3.8f, 0, 5.8f});  // past the corner
+    EXPECT_TRUE(Step().empty());
+}
+
 TEST_F(ContactDetectionTest, EventsComeInCreationOrderWhateverTheSlots) {
     const ColliderHandle spare = AddBlock({9, 0, 9});
     const ColliderHandle blockA = AddBlock({0, 0, 0}, false, true);
