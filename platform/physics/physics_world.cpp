@@ -499,6 +499,22 @@ struct PhysicsWorld::Impl {
         double inverseCellSize;
         double cellsX;
         double cellsZ;
+        double nearRadius;                // half a cell
+        const std::uint64_t* nearListed;  // Impl::nearListed, when the grid has occupancy bits
+        // For an unfiled sphere whose radius is under half a cell: its cells lie within one cell of its
+        // centre's, so when none of those lists anything (nearListed), neither do its own, and
+        // NothingListed holds. False when that cannot tell: near something, or outside the grid.
+        bool NothingNear(double x, double z, double radius) const {
+            if (!(radius < nearRadius) || nearListed == nullptr) {
+                return false;
+            }
+            const double cellX = (x - originX) * inverseCellSize;
+            const double cellZ = (z - originZ) * inverseCellSize;
+            if (!(cellX >= 0.0 && cellZ >= 0.0 && cellX < cellsX && cellZ < cellsZ)) {
+                return false;
+            }
+            return (nearListed[static_cast<std::size_t>(cellZ)] >> static_cast<int>(cellX) & 1u) == 0;
+        }
         CellRange operator()(double minX, double minZ, double maxX, double maxZ) const {
             const auto low = [](double cell, double count) {
                 return std::max(static_cast<int>(std::min(std::max(-1.0, cell), count)), 0);
@@ -518,8 +534,13 @@ struct PhysicsWorld::Impl {
     };
     BodyCells MakeBodyCells() const {
         const physics_detail::GridSettings& settings = grid.Settings();
-        return {settings.originX, settings.originZ, grid.InverseCellSize(),
-                static_cast<double>(settings.cellsX), static_cast<double>(settings.cellsZ)};
+        return {settings.originX,
+                settings.originZ,
+                grid.InverseCellSize(),
+                static_cast<double>(settings.cellsX),
+                static_cast<double>(settings.cellsZ),
+                0.5 * settings.cellSize,
+                grid.HasOccupancy() ? nearListed.data() : nullptr};
     }
     // What detection needs of a body: for a deferred sphere all from its placement (its bounds the same to
     // the bit as its hot record's once settled), so that a ball meeting nothing reads nothing else of its
@@ -566,22 +587,9 @@ struct PhysicsWorld::Impl {
     // no unfiled layer they meet. Made at the start of each detection call, which changes none of it.
     std::uint32_t quietFiled = 0;
     std::uint32_t quietUnfiled = 0;
-    // Bit x of nearListed[z]: some cell of the grid within one cell of (x, z) lists something. Made with
-    // the quiet layers.
+    // Bit x of nearListed[z]: some cell of the grid within one cell of (x, z) lists something (BodyCells'
+    // NothingNear). Made with the quiet layers.
     std::vector<std::uint64_t> nearListed;
-    // NothingListed for an unfiled sphere on `layer` at (x, z) whose radius is under half a cell, from the
-    // cell of its centre alone: its cells lie within one cell of that one, so when none of those lists
-    // anything, neither do its own. False when that cannot tell (near something, or outside the grid).
-    bool NothingNear(std::uint8_t layer, double x, double z, double radius) const {
-        const physics_detail::GridSettings& settings = grid.Settings();
-        const double cellX = grid.ToCellX(x);
-        const double cellZ = grid.ToCellZ(z);
-        if ((quietUnfiled >> layer & 1u) == 0 || !(radius * grid.InverseCellSize() < 0.5) ||
-            !(cellX >= 0.0) || !(cellZ >= 0.0) || !(cellX < settings.cellsX) || !(cellZ < settings.cellsZ)) {
-            return false;
-        }
-        return (nearListed[static_cast<std::size_t>(cellZ)] >> static_cast<int>(cellX) & 1u) == 0;
-    }
     void NoteQuietLayers() {
         quietFiled = 0;
         quietUnfiled = 0;
@@ -1147,7 +1155,8 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                 const double radius = placement.radius;
                 const double x = placement.pose.position.x;
                 const double z = placement.pose.position.z;
-                if (!holding && impl.NothingNear(placement.layer, x, z, radius)) {
+                if (!holding && (impl.quietUnfiled >> placement.layer & 1u) != 0 &&
+                    cells.NothingNear(x, z, radius)) {
                     continue;
                 }
                 range = cells(x - radius, z - radius, x + radius, z + radius);
