@@ -41,6 +41,7 @@ struct alignas(32) Placement {
     std::uint8_t layer = 0;
     bool alive = false;
     bool deferred = false;  // a ball with a sound shape: its moves only write here
+    bool small = false;     // deferred, with a radius under half a grid cell (BodyCells::NothingNear)
 };
 static_assert(sizeof(Placement) == 32);
 
@@ -322,6 +323,7 @@ struct PhysicsWorld::Impl {
         Placement& placement = placements[id];
         placement.deferred = !hot[id].filed && shapes[id].type == ShapeType::Sphere && !shapes[id].refused;
         placement.radius = slots[id].desc.shape.radius;
+        placement.small = placement.deferred && placement.radius < 0.5 * grid.Settings().cellSize;
     }
     bool IsStale(std::uint32_t id) const { return ((stale[id / 64] >> (id % 64)) & 1u) != 0; }
     // Makes a deferred sphere's world shape and hot bounds follow its latest move, as Refresh would have.
@@ -499,21 +501,21 @@ struct PhysicsWorld::Impl {
         double inverseCellSize;
         double cellsX;
         double cellsZ;
-        double nearRadius;                // half a cell
-        const std::uint64_t* nearListed;  // Impl::nearListed, when the grid has occupancy bits
-        // For an unfiled sphere whose radius is under half a cell: its cells lie within one cell of its
-        // centre's, so when none of those lists anything (nearListed), neither do its own, and
-        // NothingListed holds. False when that cannot tell: near something, or outside the grid.
-        bool NothingNear(double x, double z, double radius) const {
-            if (!(radius < nearRadius) || nearListed == nullptr) {
+        const std::uint64_t* nearListed;  // Impl::nearListed, or nullptr when it is not made
+        // For an unfiled sphere whose radius is under half a cell (Placement::small): its cells lie within
+        // one cell of its centre's, so when none of those lists anything (nearListed), neither do its own,
+        // and NothingListed holds. False when that cannot tell: near something, or outside the grid. A
+        // centre up to a cell below the grid counts in its first cell, whose neighbours hold its cells too.
+        bool NothingNear(double x, double z) const {
+            if (nearListed == nullptr) {
                 return false;
             }
-            const double cellX = (x - originX) * inverseCellSize;
-            const double cellZ = (z - originZ) * inverseCellSize;
-            if (!(cellX >= 0.0 && cellZ >= 0.0 && cellX < cellsX && cellZ < cellsZ)) {
-                return false;
-            }
-            return (nearListed[static_cast<std::size_t>(cellZ)] >> static_cast<int>(cellX) & 1u) == 0;
+            const auto cell = [](double at, double count) {
+                return static_cast<int>(std::min(std::max(-1.0, at), count)) + 1;
+            };
+            const int column = cell((x - originX) * inverseCellSize, cellsX);
+            const int row = cell((z - originZ) * inverseCellSize, cellsZ);
+            return (nearListed[static_cast<std::size_t>(row)] >> column & 1u) == 0;
         }
         CellRange operator()(double minX, double minZ, double maxX, double maxZ) const {
             const auto low = [](double cell, double count) {
@@ -539,8 +541,7 @@ struct PhysicsWorld::Impl {
                 grid.InverseCellSize(),
                 static_cast<double>(settings.cellsX),
                 static_cast<double>(settings.cellsZ),
-                0.5 * settings.cellSize,
-                grid.HasOccupancy() ? nearListed.data() : nullptr};
+                nearListed.empty() ? nullptr : nearListed.data()};
     }
     // What detection needs of a body: for a deferred sphere all from its placement (its bounds the same to
     // the bit as its hot record's once settled), so that a ball meeting nothing reads nothing else of its
@@ -587,28 +588,37 @@ struct PhysicsWorld::Impl {
     // no unfiled layer they meet. Made at the start of each detection call, which changes none of it.
     std::uint32_t quietFiled = 0;
     std::uint32_t quietUnfiled = 0;
-    // Bit x of nearListed[z]: some cell of the grid within one cell of (x, z) lists something (BodyCells'
-    // NothingNear). Made with the quiet layers.
+    // Bit x + 1 of nearListed[z + 1]: some cell of the grid within one cell of (x, z) lists something
+    // (BodyCells' NothingNear), for x and z from -1 to the grid's count, with the cells around the grid
+    // counted as listing something. Made with the quiet layers, for grids of up to 62 cells across.
     std::vector<std::uint64_t> nearListed;
+    void NoteNearListed() {
+        nearListed.clear();
+        const int cellsX = grid.Settings().cellsX;
+        const int cellsZ = grid.Settings().cellsZ;
+        if (cellsX > 62) {
+            return;
+        }
+        const std::uint64_t outside = std::uint64_t{1} | std::uint64_t{1} << (cellsX + 1);
+        nearListed.assign(static_cast<std::size_t>(cellsZ) + 2, outside);
+        nearListed.front() = ~std::uint64_t{0};
+        nearListed.back() = ~std::uint64_t{0};
+        for (int z = 0; z < cellsZ; ++z) {
+            const std::uint64_t row = grid.RowBits(z) << 1;
+            const std::uint64_t spread = row | row << 1 | row >> 1;
+            for (int near = z; near <= z + 2; ++near) {
+                nearListed[static_cast<std::size_t>(near)] |= spread;
+            }
+        }
+    }
     void NoteQuietLayers() {
         quietFiled = 0;
         quietUnfiled = 0;
+        nearListed.clear();
         if (!grid.HasOccupancy()) {
             return;
         }
-        const std::size_t rows = static_cast<std::size_t>(grid.Settings().cellsZ);
-        nearListed.assign(rows, 0);
-        for (std::size_t z = 0; z < rows; ++z) {
-            const std::uint64_t row = grid.RowBits(static_cast<int>(z));
-            const std::uint64_t spread = row | row << 1 | row >> 1;
-            nearListed[z] |= spread;
-            if (z > 0) {
-                nearListed[z - 1] |= spread;
-            }
-            if (z + 1 < rows) {
-                nearListed[z + 1] |= spread;
-            }
-        }
+        NoteNearListed();
         for (int layer = 0; layer < 32; ++layer) {
             const std::uint32_t mask = collidesWith[layer];
             bool listed = false;
@@ -1155,8 +1165,8 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                 const double radius = placement.radius;
                 const double x = placement.pose.position.x;
                 const double z = placement.pose.position.z;
-                if (!holding && (impl.quietUnfiled >> placement.layer & 1u) != 0 &&
-                    cells.NothingNear(x, z, radius)) {
+                if (!holding && placement.small && (impl.quietUnfiled >> placement.layer & 1u) != 0 &&
+                    cells.NothingNear(x, z)) {
                     continue;
                 }
                 range = cells(x - radius, z - radius, x + radius, z + radius);
