@@ -42,6 +42,7 @@ struct alignas(32) Placement {
     bool alive = false;
     bool deferred = false;  // a ball with a sound shape: its moves only write here
     bool small = false;     // deferred, with a radius under half a grid cell (BodyCells::NothingNear)
+    bool trigger = false;   // as in the hot record, for making events
 };
 static_assert(sizeof(Placement) == 32);
 
@@ -68,15 +69,18 @@ struct Collider {
 // bodies touch nothing or a block or two (a ball in a corner between blocks), so a set is half a cache
 // line by slot with its first partners inline, and the others of a crowded body are kept in a spill-over
 // list of its own. A body left out of a call (disabled, or its rigid body taken away) has its set emptied
-// at that call, so every set that is not empty was found at the previous call.
+// at that call, so every set that is not empty was found at the previous call. The set keeps a copy of its
+// body's creation serial, which ordering the body's pairs needs, so that a ball with partners reads no
+// more of its own than its placement and its set.
 struct ContactSet {
     struct Partner {
         std::uint32_t id = 0;
         std::uint32_t generation = 0;
         bool operator==(const Partner&) const = default;
     };
-    static constexpr std::uint32_t kInline = 3;
+    static constexpr std::uint32_t kInline = 2;
     Partner partners[kInline];
+    std::uint64_t serial = 0;  // the body's, as in its hot record
     std::uint32_t count = 0;
     std::uint32_t more = 0;  // 1 + index of the spill-over list of a crowded body; 0 until it first spills
 };
@@ -235,6 +239,7 @@ struct PhysicsWorld::Impl {
         placements[id].layer = h.layer;
         h.enabled = placements[id].alive && collider.desc.enabled;
         h.trigger = collider.desc.isTrigger;
+        placements[id].trigger = h.trigger;
         if (h.rigid != collider.desc.hasRigidBody) {
             recordersChanged = true;
         }
@@ -664,6 +669,7 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     impl.owners[id] = {desc.user, placement.generation};
     placement.alive = true;
     impl.hot[id].serial = impl.nextSerial++;
+    impl.contactSets[id].serial = impl.hot[id].serial;
     impl.hot[id].filed = ShouldFile(desc);  // a new collider changes nobody's pairs
     impl.hot[id].rigid = desc.hasRigidBody;
     impl.EmptySet(id);
@@ -1190,7 +1196,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             // The set needs no rewrite when it held exactly these partners (most steps of a ball resting
             // against a block).
             bool same = !lookUpAll && impl.partners.size() == held;
-            const std::uint64_t serial = impl.hot[id].serial;
+            const std::uint64_t serial = set.serial;
             for (const Impl::Partner partner : impl.partners) {
                 const std::uint64_t otherSerial = impl.hot[partner.id].serial;
                 const std::uint64_t a = std::min(serial, otherSerial);
@@ -1224,8 +1230,9 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     }
     for (const Pair& pair : impl.started) {
         ContactEvent event;
-        event.kind = impl.hot[pair.idA].trigger || impl.hot[pair.idB].trigger ? ContactKind::TriggerEnter
-                                                                              : ContactKind::ContactStart;
+        event.kind = impl.placements[pair.idA].trigger || impl.placements[pair.idB].trigger
+                         ? ContactKind::TriggerEnter
+                         : ContactKind::ContactStart;
         const Impl::Owner& a = impl.owners[pair.idA];
         const Impl::Owner& b = impl.owners[pair.idB];
         event.a = {pair.idA + 1, a.generation};
