@@ -25,9 +25,27 @@ using physics_detail::WorldShape;
 
 namespace {
 
-// A collider's record is kept in three parts, each in an array by slot: what every query and detection
-// looks at for each candidate (Hot, one cache line), the world shape that the exact tests read, and the
-// rest (Collider), which only changes and the owner's reads touch.
+// A collider's record is kept in four parts, each in an array by slot: what moving it reads and writes
+// (Placement, half a cache line), what every query and detection looks at for each candidate (Hot,
+// one cache line), the world shape that the exact tests read, and the rest (Collider), which only changes
+// and the owner's reads touch.
+//
+// A ball (a rigid sphere, which is unfiled) moves every frame but meets something at few steps, so its
+// move writes only its placement and marks it stale; its world shape and hot bounds follow from the
+// placement when something needs them (Settle): detection for a ball near a collider, a query asking for
+// its layer, any other change to it. Its bounds are its centre -/+ its radius either way, to the bit.
+struct alignas(32) Placement {
+    ColliderPose pose;  // the collider's pose; the description's copy is brought up to date by Find
+    std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
+    float radius = 0.0f;           // a deferred sphere's
+    std::uint8_t layer = 0;
+    bool alive = false;
+    bool deferred = false;  // a ball with a sound shape: its moves only write here
+    bool small = false;     // deferred, with a radius under half a grid cell (BodyCells::NothingNear)
+    bool trigger = false;   // as in the hot record, for making events
+};
+static_assert(sizeof(Placement) == 32);
+
 struct Hot {
     physics_detail::Bounds bounds;
     std::uint64_t serial = 0;  // creation order, never reused
@@ -39,34 +57,30 @@ struct Hot {
 };
 static_assert(sizeof(Hot) == 64);
 
-// Laid out so that moving a collider (SetPose: the handle check, the pose, the refresh of a sphere)
-// touches only its second cache line; the first holds the shape, which only changes of shape read, and
-// the filing range at the end is read for filed colliders only.
-struct alignas(64) Collider {
+struct Collider {
     std::uint32_t listIndex = 0;  // unfiled: index in that list
-    alignas(16) ColliderDesc desc;
-    std::uint32_t generation = 1;  // of the slot; bumped when the collider is removed
-    bool alive = false;
-    bool listed = false;  // in the grid or an unfiled list: alive and enabled
-    CellRange range;      // the cells it is filed in; kept for filed colliders only
+    ColliderDesc desc;            // its pose is Placement's, copied by Find
+    bool listed = false;          // in the grid or an unfiled list: alive and enabled
+    CellRange range;              // the cells it is filed in; kept for filed colliders only
 };
-static_assert(offsetof(Collider, desc) + offsetof(ColliderDesc, pose) == 64);
-static_assert(offsetof(Collider, listed) < 128);
 
 // The colliders a rigid body overlapped at the previous detection call, named by slot and generation so
 // that a reused slot never matches an old partner: a partner missing from it begins a contact. Most
 // bodies touch nothing or a block or two (a ball in a corner between blocks), so a set is half a cache
 // line by slot with its first partners inline, and the others of a crowded body are kept in a spill-over
 // list of its own. A body left out of a call (disabled, or its rigid body taken away) has its set emptied
-// at that call, so every set that is not empty was found at the previous call.
+// at that call, so every set that is not empty was found at the previous call. The set keeps a copy of its
+// body's creation serial, which ordering the body's pairs needs, so that a ball with partners reads no
+// more of its own than its placement and its set.
 struct ContactSet {
     struct Partner {
         std::uint32_t id = 0;
         std::uint32_t generation = 0;
         bool operator==(const Partner&) const = default;
     };
-    static constexpr std::uint32_t kInline = 3;
+    static constexpr std::uint32_t kInline = 2;
     Partner partners[kInline];
+    std::uint64_t serial = 0;  // the body's, as in its hot record
     std::uint32_t count = 0;
     std::uint32_t more = 0;  // 1 + index of the spill-over list of a crowded body; 0 until it first spills
 };
@@ -143,6 +157,7 @@ physics_detail::GridSettings ToGridSettings(const PhysicsWorldSettings& settings
 
 struct PhysicsWorld::Impl {
     CollisionGrid grid;
+    std::vector<Placement> placements;
     std::vector<Hot> hot;
     std::vector<WorldShape> shapes;
     std::vector<Collider> slots;
@@ -157,6 +172,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::uint64_t> bodies;
     std::vector<std::uint64_t> leftBodies;
     std::vector<ContactSet> contactSets;
+    std::vector<std::uint64_t> holding;  // bit per slot: its contact set is not empty
+    // Bit per slot: a deferred sphere moved since its world shape and hot bounds were last made, and the
+    // layers of all such (a query on none of them finds every record it can visit up to date).
+    std::vector<std::uint64_t> stale;
+    std::uint32_t staleLayers = 0;
     std::vector<std::vector<ContactSet::Partner>> spilledPartners;
     // Per slot, what an event names of a collider: its handle's generation and its user pointer, copies
     // of the slot's, so that making the events reads 16 bytes of each side instead of its whole record.
@@ -183,16 +203,24 @@ struct PhysicsWorld::Impl {
         std::fill(std::begin(collidesWith), std::end(collidesWith), 0xFFFFFFFFu);
     }
 
-    Collider* Get(ColliderHandle handle) {
-        if (handle.index1 == 0 || handle.index1 > slots.size()) {
+    // The placement of a live collider, or nullptr for a null or stale handle.
+    Placement* Placed(ColliderHandle handle) {
+        if (handle.index1 == 0 || handle.index1 > placements.size()) {
             return nullptr;
         }
-        Collider& collider = slots[handle.index1 - 1];
-        return collider.alive && collider.generation == handle.generation ? &collider : nullptr;
+        Placement& placement = placements[handle.index1 - 1];
+        return placement.alive && placement.generation == handle.generation ? &placement : nullptr;
     }
-    const Collider* Get(ColliderHandle handle) const { return const_cast<Impl*>(this)->Get(handle); }
+    // The record of a live collider, brought up to date for any change other than a move.
+    Collider* Get(ColliderHandle handle) {
+        if (Placed(handle) == nullptr) {
+            return nullptr;
+        }
+        Settle(handle.index1 - 1);
+        return &slots[handle.index1 - 1];
+    }
 
-    ColliderHandle HandleOf(std::uint32_t id) const { return {id + 1, slots[id].generation}; }
+    ColliderHandle HandleOf(std::uint32_t id) const { return {id + 1, placements[id].generation}; }
 
     std::uint32_t NextStamp() const {
         if (++stamp == 0) {
@@ -208,8 +236,10 @@ struct PhysicsWorld::Impl {
         Collider& collider = slots[id];
         Hot& h = hot[id];
         h.layer = static_cast<std::uint8_t>(collider.desc.layer);
-        h.enabled = collider.alive && collider.desc.enabled;
+        placements[id].layer = h.layer;
+        h.enabled = placements[id].alive && collider.desc.enabled;
         h.trigger = collider.desc.isTrigger;
+        placements[id].trigger = h.trigger;
         if (h.rigid != collider.desc.hasRigidBody) {
             recordersChanged = true;
         }
@@ -232,7 +262,8 @@ struct PhysicsWorld::Impl {
             recordersChanged = true;
         }
         hot[id].filed = filed;
-        if (!collider.alive || !collider.desc.enabled) {
+        NoteDeferred(id);
+        if (!placements[id].alive || !collider.desc.enabled) {
             return;
         }
         collider.listed = true;
@@ -269,37 +300,74 @@ struct PhysicsWorld::Impl {
     // A new pose for a live collider. The same pose to the bit (a ball standing at its collision point)
     // leaves the shape as it is.
     void Move(std::uint32_t id, const ColliderPose& pose) {
-        ColliderPose& old = slots[id].desc.pose;
-        if (std::memcmp(&old.position, &pose.position, sizeof(pose.position)) == 0 &&
-            std::memcmp(&old.yawDegrees, &pose.yawDegrees, sizeof(pose.yawDegrees)) == 0) {
+        Placement& placement = placements[id];
+        if (std::memcmp(&placement.pose.position, &pose.position, sizeof(pose.position)) == 0 &&
+            std::memcmp(&placement.pose.yawDegrees, &pose.yawDegrees, sizeof(pose.yawDegrees)) == 0) {
             return;
         }
-        old = pose;
+        placement.pose = pose;
+        if (placement.deferred) {
+            stale[id / 64] |= std::uint64_t{1} << (id % 64);
+            staleLayers |= 1u << placement.layer;
+            return;
+        }
         Refresh(id);
     }
-    // Starts fetching what Move touches for the collider of `handle` (any handle).
+    // Starts fetching what Move touches for the collider of `handle` (any handle): a ball's placement,
+    // which is all that its move reads and writes.
     void Prefetch(ColliderHandle handle) const {
-        if (handle.index1 == 0 || handle.index1 > slots.size()) {
+        if (handle.index1 == 0 || handle.index1 > placements.size()) {
             return;
         }
-        const std::uint32_t id = handle.index1 - 1;
-        __builtin_prefetch(&slots[id].desc.pose);
-        __builtin_prefetch(&shapes[id].centre);
-        __builtin_prefetch(&shapes[id].bounds.max);
-        __builtin_prefetch(&hot[id]);
+        __builtin_prefetch(&placements[handle.index1 - 1]);
+    }
+
+    // Whether moves of the collider can wait to reach its world shape (see Placement): a ball whose shape
+    // was made. Called whenever the shape, or where the collider is kept, may have changed.
+    void NoteDeferred(std::uint32_t id) {
+        Placement& placement = placements[id];
+        placement.deferred = !hot[id].filed && shapes[id].type == ShapeType::Sphere && !shapes[id].refused;
+        placement.radius = slots[id].desc.shape.radius;
+        placement.small = placement.deferred && placement.radius < 0.5 * grid.Settings().cellSize;
+    }
+    bool IsStale(std::uint32_t id) const { return ((stale[id / 64] >> (id % 64)) & 1u) != 0; }
+    // Makes a deferred sphere's world shape and hot bounds follow its latest move, as Refresh would have.
+    void Settle(std::uint32_t id) {
+        if (!IsStale(id)) {
+            return;
+        }
+        stale[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+        WorldShape& shape = shapes[id];
+        shape.centre = Vec3(placements[id].pose.position);
+        shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};
+        hot[id].bounds = shape.bounds;
+    }
+    // Settles every stale sphere when one of them may be on a layer of `mask`.
+    void SettleFor(std::uint32_t mask) {
+        if ((staleLayers & mask) == 0) {
+            return;
+        }
+        for (std::size_t word = 0; word < stale.size(); ++word) {
+            for (std::uint64_t bits = stale[word]; bits != 0; bits &= bits - 1) {
+                Settle(static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits)));
+            }
+        }
+        staleLayers = 0;
     }
 
     // Recomputes the world shape after a pose change and re-files the collider when its cells changed.
     void Refresh(std::uint32_t id) {
         Collider& collider = slots[id];
         WorldShape& shape = shapes[id];
+        const ColliderPose& pose = placements[id].pose;
         // The world shape's type is always the description's (both change together in Reshape).
         if (shape.type == ShapeType::Sphere && !shape.refused) {
             // A sphere only needs its centre and bounds; the rest of the world shape stays as it is.
-            shape.centre = Vec3(collider.desc.pose.position);
+            shape.centre = Vec3(pose.position);
             shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};
         } else {
-            shape = physics_detail::MakeWorldShape(collider.desc.shape, collider.desc.pose);
+            shape = physics_detail::MakeWorldShape(collider.desc.shape, pose);
+            NoteDeferred(id);
         }
         hot[id].bounds = shape.bounds;
         if (!hot[id].filed || !collider.listed) {
@@ -313,8 +381,10 @@ struct PhysicsWorld::Impl {
         }
     }
     void Reshape(std::uint32_t id) {
-        shapes[id] = physics_detail::MakeWorldShape(slots[id].desc.shape, slots[id].desc.pose);
+        stale[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+        shapes[id] = physics_detail::MakeWorldShape(slots[id].desc.shape, placements[id].pose);
         hot[id].bounds = shapes[id].bounds;
+        NoteDeferred(id);
     }
 
     // Calls visit(id) for each collider filed in the cells [x0, x1] x [z0, z1] (clamped to the grid) on a
@@ -358,7 +428,10 @@ struct PhysicsWorld::Impl {
         }
         return false;
     }
-    void StoreSet(ContactSet& set, const std::vector<Partner>& partners) {
+    // The body's set holds `partners` (not empty) from now on.
+    void StoreSet(std::uint32_t id, const std::vector<Partner>& partners) {
+        ContactSet& set = contactSets[id];
+        holding[id / 64] |= std::uint64_t{1} << (id % 64);
         set.count = static_cast<std::uint32_t>(partners.size());
         const std::size_t inlineCount = std::min<std::size_t>(partners.size(), ContactSet::kInline);
         std::copy_n(partners.begin(), inlineCount, set.partners);
@@ -370,11 +443,15 @@ struct PhysicsWorld::Impl {
             spilledPartners[set.more - 1].assign(partners.begin() + ContactSet::kInline, partners.end());
         }
     }
+    void EmptySet(std::uint32_t id) {
+        contactSets[id].count = 0;
+        holding[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+    }
     // Empties the sets of the bodies that were left out since the last call.
     void ForgetLeftBodies() {
         for (std::size_t word = 0; word < leftBodies.size(); ++word) {
             for (std::uint64_t bits = leftBodies[word] & ~bodies[word]; bits != 0; bits &= bits - 1) {
-                contactSets[word * 64 + std::countr_zero(bits)].count = 0;
+                EmptySet(static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits)));
             }
             leftBodies[word] = 0;
         }
@@ -421,33 +498,83 @@ struct PhysicsWorld::Impl {
     }
     // The cells of the grid that a body's bounds reach, with the grid's query margin: those of
     // QueryRange, or one more on the low side when a bound lies just below the grid, which detection may
-    // visit in vain. Clamping first keeps every conversion in range, and needs no branch.
-    CellRange BodyRange(const physics_detail::Bounds& bounds) const {
+    // visit in vain. Clamping first keeps every conversion in range, and needs no branch. The grid's
+    // numbers are copied out once per detection call, to stay in registers over the bodies.
+    struct BodyCells {
+        double originX;
+        double originZ;
+        double inverseCellSize;
+        double cellsX;
+        double cellsZ;
+        const std::uint64_t* nearListed;  // Impl::nearListed, or nullptr when it is not made
+        // For an unfiled sphere whose radius is under half a cell (Placement::small): its cells lie within
+        // one cell of its centre's, so when none of those lists anything (nearListed), neither do its own,
+        // and NothingListed holds. False when that cannot tell: near something, or outside the grid. A
+        // centre up to a cell below the grid counts in its first cell, whose neighbours hold its cells too.
+        bool NothingNear(double x, double z) const {
+            if (nearListed == nullptr) {
+                return false;
+            }
+            const auto cell = [](double at, double count) {
+                return static_cast<int>(std::min(std::max(-1.0, at), count)) + 1;
+            };
+            const int column = cell((x - originX) * inverseCellSize, cellsX);
+            const int row = cell((z - originZ) * inverseCellSize, cellsZ);
+            return (nearListed[static_cast<std::size_t>(row)] >> column & 1u) == 0;
+        }
+        CellRange operator()(double minX, double minZ, double maxX, double maxZ) const {
+            const auto low = [](double cell, double count) {
+                return std::max(static_cast<int>(std::min(std::max(-1.0, cell), count)), 0);
+            };
+            const auto high = [](double cell, double count) {
+                return static_cast<int>(std::min(std::max(-1.0, cell), count - 1.0));
+            };
+            // As the grid's ToCellX and ToCellZ.
+            const auto toCell = [&](double at, double origin) { return (at - origin) * inverseCellSize; };
+            CellRange range;
+            range.x0 = low(toCell(minX, originX) - CollisionGrid::kQueryMargin, cellsX);
+            range.z0 = low(toCell(minZ, originZ) - CollisionGrid::kQueryMargin, cellsZ);
+            range.x1 = high(toCell(maxX, originX) + CollisionGrid::kQueryMargin, cellsX);
+            range.z1 = high(toCell(maxZ, originZ) + CollisionGrid::kQueryMargin, cellsZ);
+            return range;
+        }
+    };
+    BodyCells MakeBodyCells() const {
         const physics_detail::GridSettings& settings = grid.Settings();
-        const auto low = [](double cell, int count) {
-            return std::max(static_cast<int>(std::min(std::max(-1.0, cell), static_cast<double>(count))), 0);
-        };
-        const auto high = [](double cell, int count) {
-            return static_cast<int>(std::min(std::max(-1.0, cell), count - 1.0));
-        };
-        CellRange range;
-        range.x0 = low(grid.ToCellX(bounds.min.x) - CollisionGrid::kQueryMargin, settings.cellsX);
-        range.z0 = low(grid.ToCellZ(bounds.min.z) - CollisionGrid::kQueryMargin, settings.cellsZ);
-        range.x1 = high(grid.ToCellX(bounds.max.x) + CollisionGrid::kQueryMargin, settings.cellsX);
-        range.z1 = high(grid.ToCellZ(bounds.max.z) + CollisionGrid::kQueryMargin, settings.cellsZ);
-        return range;
+        return {settings.originX,
+                settings.originZ,
+                grid.InverseCellSize(),
+                static_cast<double>(settings.cellsX),
+                static_cast<double>(settings.cellsZ),
+                nearListed.empty() ? nullptr : nearListed.data()};
     }
-    // Fills `partners` with the colliders that the body `id` records as overlapping it now.
-    void FindPartners(std::uint32_t id, const CellRange& range);
-    // True when nothing is listed where the body `id` could find a partner: no fallback listing on its
-    // layers, no other unfiled collider to meet, and only empty cells in `range` (by the grid's row
-    // bits). Most balls in flight, which then cost no more than this.
-    bool NothingListed(std::uint32_t id, const CellRange& range) const {
-        const Hot& body = hot[id];
-        const std::uint32_t mask = collidesWith[body.layer];
-        bool listed = false;
-        grid.VisitFallback(mask, [&](std::uint32_t) { listed = true; });
-        if (listed || (!body.filed && (mask & unfiledLayers) != 0) || !grid.HasOccupancy()) {
+    // What detection needs of a body: for a deferred sphere all from its placement (its bounds the same to
+    // the bit as its hot record's once settled), so that a ball meeting nothing reads nothing else of its
+    // own, not even when it passes near a block. Made for every body at every call: no member is set twice.
+    struct Body {
+        std::uint32_t id;
+        std::uint8_t layer;
+        bool filed;
+        bool deferred;
+        physics_detail::Bounds bounds;
+    };
+    Body BodyOf(std::uint32_t id) const {
+        const Placement& placement = placements[id];
+        if (placement.deferred) {
+            const Vec3 centre(placement.pose.position);
+            const Vec3 radius(static_cast<double>(placement.radius));
+            return {id, placement.layer, false, true, {centre - radius, centre + radius}};
+        }
+        const Hot& h = hot[id];
+        return {id, h.layer, h.filed, false, h.bounds};
+    }
+    // Fills `partners` with the colliders that the body records as overlapping it now.
+    void FindPartners(const Body& body, const CellRange& range);
+    // True when nothing is listed where a body on `layer`, filed or not, could find a partner: no fallback
+    // listing on its layers, no other unfiled collider to meet, and only empty cells in `range` (by the
+    // grid's row bits). Most balls in flight, which then cost no more than this.
+    bool NothingListed(std::uint8_t layer, bool filed, const CellRange& range) const {
+        if (((filed ? quietFiled : quietUnfiled) >> layer & 1u) == 0) {
             return false;
         }
         if (range.x1 < range.x0) {
@@ -460,6 +587,52 @@ struct PhysicsWorld::Impl {
             }
         }
         return true;
+    }
+    // The layers whose bodies, filed or not, meet nothing but what the grid's cells list, for the grid's row
+    // bits to answer NothingListed: nothing in the fallback list on a layer they meet, and for unfiled ones
+    // no unfiled layer they meet. Made at the start of each detection call, which changes none of it.
+    std::uint32_t quietFiled = 0;
+    std::uint32_t quietUnfiled = 0;
+    // Bit x + 1 of nearListed[z + 1]: some cell of the grid within one cell of (x, z) lists something
+    // (BodyCells' NothingNear), for x and z from -1 to the grid's count, with the cells around the grid
+    // counted as listing something. Made with the quiet layers, for grids of up to 62 cells across.
+    std::vector<std::uint64_t> nearListed;
+    void NoteNearListed() {
+        nearListed.clear();
+        const int cellsX = grid.Settings().cellsX;
+        const int cellsZ = grid.Settings().cellsZ;
+        if (cellsX > 62) {
+            return;
+        }
+        const std::uint64_t outside = std::uint64_t{1} | std::uint64_t{1} << (cellsX + 1);
+        nearListed.assign(static_cast<std::size_t>(cellsZ) + 2, outside);
+        nearListed.front() = ~std::uint64_t{0};
+        nearListed.back() = ~std::uint64_t{0};
+        for (int z = 0; z < cellsZ; ++z) {
+            const std::uint64_t row = grid.RowBits(z) << 1;
+            const std::uint64_t spread = row | row << 1 | row >> 1;
+            for (int near = z; near <= z + 2; ++near) {
+                nearListed[static_cast<std::size_t>(near)] |= spread;
+            }
+        }
+    }
+    void NoteQuietLayers() {
+        quietFiled = 0;
+        quietUnfiled = 0;
+        nearListed.clear();
+        if (!grid.HasOccupancy()) {
+            return;
+        }
+        NoteNearListed();
+        for (int layer = 0; layer < 32; ++layer) {
+            const std::uint32_t mask = collidesWith[layer];
+            bool listed = false;
+            grid.VisitFallback(mask, [&](std::uint32_t) { listed = true; });
+            if (!listed) {
+                quietFiled |= 1u << layer;
+                quietUnfiled |= (mask & unfiledLayers) == 0 ? 1u << layer : 0u;
+            }
+        }
     }
     std::vector<Partner> partners;  // FindPartners' answer, kept to spare an allocation per call
 };
@@ -478,6 +651,7 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
     } else {
         id = static_cast<std::uint32_t>(impl.slots.size());
         impl.slots.emplace_back();
+        impl.placements.emplace_back();
         impl.hot.emplace_back();
         impl.shapes.emplace_back();
         impl.contactSets.emplace_back();
@@ -485,15 +659,20 @@ ColliderHandle PhysicsWorld::Add(const ColliderDesc& desc) {
         impl.stamps.push_back(0);
         impl.bodies.resize((impl.slots.size() + 63) / 64);
         impl.leftBodies.resize(impl.bodies.size());
+        impl.holding.resize(impl.bodies.size());
+        impl.stale.resize(impl.bodies.size());
     }
     Collider& collider = impl.slots[id];
+    Placement& placement = impl.placements[id];
     collider.desc = desc;
-    impl.owners[id] = {desc.user, collider.generation};
-    collider.alive = true;
+    placement.pose = desc.pose;
+    impl.owners[id] = {desc.user, placement.generation};
+    placement.alive = true;
     impl.hot[id].serial = impl.nextSerial++;
+    impl.contactSets[id].serial = impl.hot[id].serial;
     impl.hot[id].filed = ShouldFile(desc);  // a new collider changes nobody's pairs
     impl.hot[id].rigid = desc.hasRigidBody;
-    impl.contactSets[id].count = 0;
+    impl.EmptySet(id);
     impl.Reshape(id);
     impl.RefreshFlags(id);
     impl.File(id);
@@ -507,14 +686,15 @@ bool PhysicsWorld::Remove(ColliderHandle handle) {
         return false;
     }
     const std::uint32_t id = handle.index1 - 1;
+    Placement& placement = _impl->placements[id];
     _impl->Unfile(id);
-    collider->alive = false;
+    placement.alive = false;
     collider->desc.user = nullptr;
     _impl->RefreshFlags(id);
-    if (++collider->generation == 0) {
-        collider->generation = 1;
+    if (++placement.generation == 0) {
+        placement.generation = 1;
     }
-    _impl->owners[id] = {nullptr, collider->generation};
+    _impl->owners[id] = {nullptr, placement.generation};
     _impl->freeSlots.push_back(id);
     --_impl->count;
     ++_impl->removals;
@@ -522,17 +702,21 @@ bool PhysicsWorld::Remove(ColliderHandle handle) {
 }
 
 bool PhysicsWorld::IsValid(ColliderHandle handle) const {
-    return _impl->Get(handle) != nullptr;
+    return _impl->Placed(handle) != nullptr;
 }
 
 const ColliderDesc* PhysicsWorld::Find(ColliderHandle handle) const {
-    const Collider* collider = _impl->Get(handle);
-    return collider != nullptr ? &collider->desc : nullptr;
+    const Placement* placement = _impl->Placed(handle);
+    if (placement == nullptr) {
+        return nullptr;
+    }
+    ColliderDesc& desc = _impl->slots[handle.index1 - 1].desc;
+    desc.pose = placement->pose;
+    return &desc;
 }
 
 bool PhysicsWorld::SetPose(ColliderHandle handle, const ColliderPose& pose) {
-    Collider* collider = _impl->Get(handle);
-    if (collider == nullptr) {
+    if (_impl->Placed(handle) == nullptr) {
         return false;
     }
     _impl->Move(handle.index1 - 1, pose);
@@ -547,7 +731,7 @@ void PhysicsWorld::SetPoses(std::span<const PoseChange> changes) {
         if (i + kAhead < count) {
             impl.Prefetch(changes[i + kAhead].handle);
         }
-        if (impl.Get(changes[i].handle) != nullptr) {
+        if (impl.Placed(changes[i].handle) != nullptr) {
             impl.Move(changes[i].handle.index1 - 1, changes[i].pose);
         }
     }
@@ -822,6 +1006,7 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
 std::optional<CastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
                                              float maxDistance, const QueryFilter& filter) const {
     CastHit hit;
+    _impl->SettleFor(filter.layerMask.value);
     return _impl->Cast(origin, 0.0, direction, maxDistance, filter, hit) ? std::optional<CastHit>(hit)
                                                                          : std::nullopt;
 }
@@ -835,6 +1020,7 @@ std::optional<CastHit> PhysicsWorld::SphereCast(const Vector3& origin, float rad
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction,
                               float maxDistance, const QueryFilter& filter, CastHit& hit) const {
+    _impl->SettleFor(filter.layerMask.value);
     return radius >= 0.0f && _impl->Cast(origin, radius, direction, maxDistance, filter, hit);
 }
 
@@ -844,6 +1030,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::vecto
     if (!(radius >= 0.0f)) {
         return;
     }
+    _impl->SettleFor(filter.layerMask.value);
     const Impl& impl = *_impl;
     const Vec3 c(centre);
     std::vector<std::pair<std::uint64_t, std::uint32_t>> found;
@@ -875,11 +1062,11 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs;
     for (std::uint32_t id = 0; id < slots.size(); ++id) {
         const ContactSet& set = contactSets[id];
-        if (set.count == 0 || !slots[id].alive) {
+        if (set.count == 0 || !placements[id].alive) {
             continue;
         }
         const auto add = [&](Partner partner) {
-            if (slots[partner.id].alive && slots[partner.id].generation == partner.generation) {
+            if (placements[partner.id].alive && placements[partner.id].generation == partner.generation) {
                 const std::uint64_t a = hot[id].serial;
                 const std::uint64_t b = hot[partner.id].serial;
                 pairs.emplace_back(std::min(a, b), std::max(a, b));
@@ -894,9 +1081,12 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> PhysicsWorld::Impl::Previou
     return pairs;
 }
 
-void PhysicsWorld::Impl::FindPartners(std::uint32_t id, const CellRange& range) {
-    const Hot& body = hot[id];
+void PhysicsWorld::Impl::FindPartners(const Body& body, const CellRange& range) {
+    const std::uint32_t id = body.id;
     const std::uint32_t mask = collidesWith[body.layer];
+    // A deferred sphere's test is the one Overlaps makes for a sphere, from the placement's centre.
+    const Vec3 centre(placements[id].pose.position);
+    const double radius = placements[id].radius;
     partners.clear();
     // Whether `other` can overlap the body, from the hot records alone.
     const auto near = [&](std::uint32_t other) {
@@ -904,13 +1094,15 @@ void PhysicsWorld::Impl::FindPartners(std::uint32_t id, const CellRange& range) 
         if (other == id || !collider.enabled || ((mask >> collider.layer) & 1u) == 0) {
             return false;
         }
-        if (collider.filed == body.filed && collider.rigid && collider.serial < body.serial) {
+        if (collider.filed == body.filed && collider.rigid && collider.serial < hot[id].serial) {
             return false;  // the older one records the pair
         }
         return !BoundsApart(body.bounds, collider.bounds);
     };
     const auto test = [&](std::uint32_t other) {
-        if (physics_detail::Overlaps(shapes[id], shapes[other])) {
+        const WorldShape& shape = shapes[other];
+        if (body.deferred ? !shape.refused && physics_detail::OverlapsSphere(shape, centre, radius)
+                          : physics_detail::Overlaps(shapes[id], shape)) {
             partners.push_back({other, owners[other].generation});
         }
     };
@@ -948,6 +1140,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     }
     std::vector<std::uint32_t> scratchFiled;
     if (unfiledMeet) {
+        impl.SettleFor(impl.unfiledLayers);
         for (std::uint32_t layers = impl.unfiledLayers; layers != 0; layers &= layers - 1) {
             for (const std::uint32_t id : impl.unfiled[std::countr_zero(layers)]) {
                 if (impl.hot[id].enabled) {
@@ -961,24 +1154,49 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     // Serials below 2^32 pack into one sort key: b in the low `serialBits`, a above.
     const int serialBits = std::bit_width(impl.nextSerial);
     const bool packedKeys = serialBits <= 32;
+    impl.NoteQuietLayers();
+    const Impl::BodyCells cells = impl.MakeBodyCells();
     for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
+        // Only the body at hand changes its own bit of `holding`.
+        const std::uint64_t holdingBits = impl.holding[word];
         for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
             const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
-            const CellRange range = impl.BodyRange(impl.hot[id].bounds);
+            // The body's cells straight from its records, without making the whole Body: most bodies
+            // stop at NothingListed.
+            const Placement& placement = impl.placements[id];
+            const bool holding = (holdingBits & bits & (0 - bits)) != 0;
+            CellRange range;
+            bool filed = false;
+            if (placement.deferred) {
+                const double radius = placement.radius;
+                const double x = placement.pose.position.x;
+                const double z = placement.pose.position.z;
+                if (!holding && placement.small && (impl.quietUnfiled >> placement.layer & 1u) != 0 &&
+                    cells.NothingNear(x, z)) {
+                    continue;
+                }
+                range = cells(x - radius, z - radius, x + radius, z + radius);
+            } else {
+                const Hot& h = impl.hot[id];
+                range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
+                filed = h.filed;
+            }
+            if (!holding && impl.NothingListed(placement.layer, filed, range)) {
+                continue;
+            }
+            impl.FindPartners(impl.BodyOf(id), range);
+            if (impl.partners.empty()) {
+                if (holding) {
+                    impl.EmptySet(id);
+                }
+                continue;
+            }
             ContactSet& set = impl.contactSets[id];
             const std::uint32_t held = set.count;
-            if (held == 0 && impl.NothingListed(id, range)) {
-                continue;
-            }
-            impl.FindPartners(id, range);
-            if (impl.partners.empty()) {
-                set.count = 0;
-                continue;
-            }
             // The set needs no rewrite when it held exactly these partners (most steps of a ball resting
             // against a block).
             bool same = !lookUpAll && impl.partners.size() == held;
-            const std::uint64_t serial = impl.hot[id].serial;
+            const std::uint64_t serial = set.serial;
             for (const Impl::Partner partner : impl.partners) {
                 const std::uint64_t otherSerial = impl.hot[partner.id].serial;
                 const std::uint64_t a = std::min(serial, otherSerial);
@@ -994,7 +1212,7 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
                 }
             }
             if (!same) {
-                impl.StoreSet(set, impl.partners);
+                impl.StoreSet(id, impl.partners);
             }
         }
     }
@@ -1012,8 +1230,9 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     }
     for (const Pair& pair : impl.started) {
         ContactEvent event;
-        event.kind = impl.hot[pair.idA].trigger || impl.hot[pair.idB].trigger ? ContactKind::TriggerEnter
-                                                                              : ContactKind::ContactStart;
+        event.kind = impl.placements[pair.idA].trigger || impl.placements[pair.idB].trigger
+                         ? ContactKind::TriggerEnter
+                         : ContactKind::ContactStart;
         const Impl::Owner& a = impl.owners[pair.idA];
         const Impl::Owner& b = impl.owners[pair.idB];
         event.a = {pair.idA + 1, a.generation};

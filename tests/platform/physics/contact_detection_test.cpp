@@ -183,6 +183,36 @@ TEST_F(ContactDetectionTest, KindRigidBodyAndLayerRules) {
     EXPECT_TRUE(Step().empty());
 }
 
+// Balls on a layer that ignores itself, as in the game: each one looks only at the cells around it, and a
+// ball whose centre lies in the cell next to a block's, on a side or across a corner, or just outside the
+// grid beside a block in its first cell, still meets it.
+TEST_F(ContactDetectionTest, BallsMeetBlocksFromTheNeighbouringCells) {
+    _world.IgnoreLayerCollision(kBallLayer, kBallLayer);
+    struct Case {
+        Vector3 block;  // fills 0.45 around it in x and z: one grid cell
+        Vector3 ball;   // radius 0.3, overlapping the block
+    };
+    const Case cases[] = {
+        {{3, 0, 5}, {3.74f, 0, 5}},     {{3, 0, 5}, {2.26f, 0, 5}},     {{3, 0, 5}, {3, 0, 5.74f}},
+        {{3, 0, 5}, {3, 0, 4.26f}},     {{3, 0, 5}, {3.65f, 0, 5.65f}}, {{3, 0, 5}, {2.35f, 0, 4.35f}},
+        {{-16, 0, 5}, {-16.74f, 0, 5}},  // the grid starts at x = -16.5
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ball.x << ", " << c.ball.z);
+        const ColliderHandle block = AddBlock(c.block);
+        const ColliderHandle ball = AddBall(c.ball);
+        const std::vector<ContactEvent> events = Step();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].a, block);
+        EXPECT_EQ(events[0].b, ball);
+        _world.Remove(ball);
+        _world.Remove(block);
+    }
+    AddBlock({3, 0, 5});
+    AddBall({3.8f, 0, 5.8f});  // past the corner
+    EXPECT_TRUE(Step().empty());
+}
+
 TEST_F(ContactDetectionTest, EventsComeInCreationOrderWhateverTheSlots) {
     const ColliderHandle spare = AddBlock({9, 0, 9});
     const ColliderHandle blockA = AddBlock({0, 0, 0}, false, true);

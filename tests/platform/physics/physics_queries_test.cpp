@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -367,6 +368,64 @@ TEST(PhysicsQueryTest, GridFollowsMovesAndReachesFarColliders) {
     // A steep cast and a vertical one still see the cells under them.
     EXPECT_EQ(world.SphereCast({3, 5, 9}, 0.3f, {0, -1, 0})->collider, block);
     EXPECT_EQ(world.SphereCast({3, 3, 8}, 0.3f, {1e-7f, -1, 0.3f}, 10.0f)->normal, Vector3(0, 1, 0));
+}
+
+// A ball (a rigid sphere) is moved every frame and looked at far less often: whatever looks at it next,
+// a query on its layer, its description, or a change that files it in the grid, finds it where its latest
+// move put it, however many moves came in between and whichever queries on other layers ran meanwhile.
+TEST(PhysicsQueryTest, EveryUseOfABallSeesItsLatestMove) {
+    constexpr int kBallLayer = 8;
+    const QueryFilter balls{LayerMask::Layer(kBallLayer)};
+    const QueryFilter blocks{LayerMask::Layer(0)};
+    const Vector3 kZ(0, 0, 1);
+    PhysicsWorld world;
+    world.Add(BoxAt({0, 0, 20}));
+    ColliderDesc desc;
+    desc.shape = kBall;
+    desc.layer = kBallLayer;
+    desc.hasRigidBody = true;
+    const ColliderHandle ball = world.Add(desc);
+    const auto hits = [&](const std::optional<CastHit>& hit) { return hit && hit->collider == ball; };
+    const auto moveThrough = [&](float x) {
+        for (const float step : {x - 2.0f, x - 1.0f, x}) {
+            world.SetPoses(std::vector<PhysicsWorld::PoseChange>{{ball, {{step, 0, 0}, 0}}});
+            EXPECT_FALSE(world.Raycast({step, 0, -3}, kZ, kNoLimit, blocks)) << "a query on other layers";
+        }
+    };
+    struct Use {
+        const char* name;
+        std::function<bool(float x)> seesBallAt;
+    };
+    const Use uses[] = {
+        {"ray",
+         [&](float x) {
+             return hits(world.Raycast({x, 0, -3}, kZ, kNoLimit, balls));
+         }},
+        {"sphere cast",
+         [&](float x) {
+             return hits(world.SphereCast({x, 0, 3}, 0.25f, -kZ, kNoLimit, balls));
+         }},
+        {"overlap",
+         [&](float x) {
+             std::vector<ColliderHandle> found;
+             world.OverlapSphere({x + 0.7f, 0, 0}, 0.25f, found, balls);
+             return found == std::vector<ColliderHandle>{ball};
+         }},
+        {"description", [&](float x) { return world.Find(ball)->pose.position.x == x; }},
+        {"filed without its rigid body",
+         [&](float x) {
+             world.SetRigidBody(ball, false);
+             const bool seen = hits(world.Raycast({x, 0, -3}, kZ));
+             world.SetRigidBody(ball, true);
+             return seen;
+         }},
+    };
+    float x = 3.0f;
+    for (const Use& use : uses) {
+        moveThrough(x);
+        EXPECT_TRUE(use.seesBallAt(x)) << use.name;
+        x += 4.0f;
+    }
 }
 
 // A grid of at most 64 cells a side walks its lines of cells through bit masks of the cells that list
