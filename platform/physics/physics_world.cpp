@@ -678,10 +678,9 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     SweepHit hits[2];
     int bestHit = 0;
     const std::uint32_t query = NextStamp();
-    const auto test = [&](std::uint32_t id) {
-        if (stamps[id] == query) {
-            return;
-        }
+    // A collider met for the first time in this cast. Out of line: the walk keeps its values in registers
+    // across the listings it has met before, and only a fresh one costs the call.
+    const auto testFresh = [&](std::uint32_t id) __attribute__((noinline)) {
         stamps[id] = query;
         const Hot& h = hot[id];
         if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
@@ -701,6 +700,11 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
             bestHit = 1 - bestHit;
             bestSerial = h.serial;
             bestId = id;
+        }
+    };
+    const auto test = [&](std::uint32_t id) {
+        if (stamps[id] != query) {
+            testFresh(id);
         }
     };
     VisitFallback(mask, test);
@@ -789,8 +793,7 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         const std::uint64_t* lines = grid.LineBits(alongX);
         const std::size_t strideA = alongX ? 1 : static_cast<std::size_t>(gs.cellsX);
         const std::size_t strideB = alongX ? static_cast<std::size_t>(gs.cellsX) : 1;
-        // Out of line: the walk's own loop keeps its values in registers across the lines that list nothing.
-        const auto visitCells = [&](int ka, std::uint64_t bits) __attribute__((noinline)) {
+        const auto visitCells = [&](int ka, std::uint64_t bits) {
             const std::size_t lineStart = static_cast<std::size_t>(ka) * strideA;
             for (; bits != 0; bits &= bits - 1) {
                 grid.VisitCellAt(lineStart + static_cast<std::size_t>(std::countr_zero(bits)) * strideB, mask,
