@@ -844,14 +844,13 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
 
 bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector3& direction,
                               float maxDistance, const QueryFilter& filter, CastHit& hit) const {
-    Vec3 d(direction);
-    const double length = glm::length(d);
-    if (!(length > 0.0) || !(maxDistance >= 0.0f) || !std::isfinite(length)) {
+    physics_detail::SweepPath path;
+    if (!(maxDistance >= 0.0f) ||
+        !physics_detail::MakeCastPath(Vec3(origin), Vec3(direction), radius, path)) {
         return false;
     }
-    d /= length;
-    const Vec3 o(origin);
-    const physics_detail::SweepPath path = physics_detail::MakeSweepPath(o, d, radius);
+    const Vec3& o = path.origin;
+    const Vec3& d = path.direction;
     const std::uint32_t mask = filter.layerMask.value;
 
     bool found = false;
@@ -859,14 +858,13 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
     std::uint64_t bestSerial = 0;
     std::uint32_t bestId = 0;
     // The best hit so far and the next sweep's, swapped when the sweep wins; each is filled whole by a
-    // sweep that hits, and kept out of the loop to spare its zeroing.
+    // sweep that hits, and only read after that.
     SweepHit hits[2];
     int bestHit = 0;
     const std::uint32_t query = NextStamp();
-    const auto test = [&](std::uint32_t id) {
-        if (stamps[id] == query) {
-            return;
-        }
+    // A collider met for the first time in this cast. Out of line: the walk keeps its values in registers
+    // across the listings it has met before, and only a fresh one costs the call.
+    const auto testFresh = [&](std::uint32_t id) __attribute__((noinline)) {
         stamps[id] = query;
         const Hot& h = hot[id];
         if (!h.enabled || (h.trigger && !filter.hitTriggers)) {
@@ -886,6 +884,11 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
             bestHit = 1 - bestHit;
             bestSerial = h.serial;
             bestId = id;
+        }
+    };
+    const auto test = [&](std::uint32_t id) {
+        if (stamps[id] != query) {
+            testFresh(id);
         }
     };
     VisitFallback(mask, test);
@@ -929,9 +932,12 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
             constexpr int step = decltype(up)::value ? 1 : -1;
             int ka = ClampedCell(up ? pa - r : pa + r, na);
             ka = up ? std::max(ka, 0) : std::min(ka, na - 1);
-            for (; ka >= 0 && ka < na; ka += step) {
-                const double low = (ka - r - pa) * inverseDa;
-                const double high = (ka + 1 + r - pa) * inverseDa;
+            // The line's index as a double too, stepped along with it (exactly), to spare two conversions
+            // a line.
+            double line = ka;
+            for (; ka >= 0 && ka < na; ka += step, line += step) {
+                const double low = (line - r - pa) * inverseDa;
+                const double high = (line + 1.0 + r - pa) * inverseDa;
                 const double first = up ? low : high;
                 const double last = up ? high : low;
                 const double enter = 0.0 < first ? first : 0.0;
@@ -971,20 +977,24 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
         const std::uint64_t* lines = grid.LineBits(alongX);
         const std::size_t strideA = alongX ? 1 : static_cast<std::size_t>(gs.cellsX);
         const std::size_t strideB = alongX ? static_cast<std::size_t>(gs.cellsX) : 1;
-        // Out of line: the walk's own loop keeps its values in registers across the lines that list nothing.
-        const auto visitCells = [&](int ka, std::uint64_t bits) __attribute__((noinline)) {
+        const auto visitCells = [&](int ka, std::uint64_t bits) {
             const std::size_t lineStart = static_cast<std::size_t>(ka) * strideA;
             for (; bits != 0; bits &= bits - 1) {
                 grid.VisitCellAt(lineStart + static_cast<std::size_t>(std::countr_zero(bits)) * strideB, mask,
                                  test);
             }
         };
+        const double cellsB = nb;
         walk([&](int ka, double b0, double b1) __attribute__((always_inline)) {
-            const int kb0 = std::max(ClampedCell(b0, nb), 0);
-            const int kb1 = std::min(ClampedCell(b1, nb), 63);
-            if (kb1 < kb0) {
+            // The cells from the one holding b0 to the one holding b1, as ClampedCell would clamp them, with
+            // the clamps done on the doubles: nothing when the span ends before the first cell (or b1 is
+            // NaN) or starts past the last; a b0 below 0 (or NaN) starts at the first cell, and a b1 past
+            // 63 ends at bit 63 (the bits from nb up are clear). b0 <= b1, so kb0 <= kb1.
+            if (!(b1 >= 0.0) || b0 >= cellsB) {
                 return;
             }
+            const int kb0 = static_cast<int>(b0 > 0.0 ? b0 : 0.0);
+            const int kb1 = static_cast<int>(b1 < 63.0 ? b1 : 63.0);
             const std::uint64_t bits = lines[ka] & CollisionGrid::CellBits(kb0, kb1);
             if (bits != 0) {
                 visitCells(ka, bits);

@@ -59,10 +59,12 @@ bool Overlaps(const WorldShape& a, const WorldShape& b);
 
 enum class SweepResult { Miss, Hit, StartsOverlapping };
 
+// Left unset until a sweep that hits fills it whole: a cast keeps two of them and never reads one that no
+// sweep filled, so it spares their zeroing.
 struct SweepHit {
-    double distance = 0.0;
-    Vec3 point{0.0};   // contact point on the shape's surface
-    Vec3 normal{0.0};  // outward surface normal there
+    double distance;
+    Vec3 point;   // contact point on the shape's surface
+    Vec3 normal;  // outward surface normal there
 };
 
 // Penetration depth below which a sphere at its start counts as touching rather than overlapping.
@@ -76,13 +78,14 @@ SweepResult SweepSphere(const WorldShape& shape, const Vec3& origin, const Vec3&
                         double maxDistance, SweepHit& hit);
 
 // One sphere's path, with what a sweep along it needs for every shape worked out once: a cast sweeps
-// the same path against each of its candidates.
+// the same path against each of its candidates. MakeSweepPath and MakeCastPath set every field, so a cast
+// does not zero it first.
 struct SweepPath {
-    Vec3 origin{0.0};
-    Vec3 direction{0.0};  // unit
-    double radius = 0.0;
-    Vec3 inverse{0.0};   // 1 / direction on each axis it moves along
-    bool still[3] = {};  // the direction is next to 0 on that axis
+    Vec3 origin;
+    Vec3 direction;  // unit
+    double radius;
+    Vec3 inverse;   // 1 / direction on each axis it moves along
+    bool still[3];  // the direction is next to 0 on that axis
 };
 inline SweepPath MakeSweepPath(const Vec3& origin, const Vec3& direction, double radius) {
     SweepPath path;
@@ -94,6 +97,38 @@ inline SweepPath MakeSweepPath(const Vec3& origin, const Vec3& direction, double
         path.inverse[axis] = path.still[axis] ? 0.0 : 1.0 / direction[axis];
     }
     return path;
+}
+
+// The path of a cast along `direction` (any length): MakeSweepPath with the direction made unit length, as
+// direction / length does it. False when the direction has no finite length above 0. A flat direction (y is
+// 0, as the balls cast) works on x and z side by side, with the same roundings.
+inline bool MakeCastPath(const Vec3& origin, const Vec3& direction, double radius, SweepPath& path) {
+    if (direction.y != 0.0) {
+        const double length = glm::length(direction);
+        if (!(length > 0.0) || !std::isfinite(length)) {
+            return false;
+        }
+        path = MakeSweepPath(origin, direction / length, radius);
+        return true;
+    }
+    using Lanes = double __attribute__((vector_size(16)));  // (x, z)
+    const Lanes xz = {direction.x, direction.z};
+    const Lanes squares = xz * xz;
+    // The length glm::length finds: y * y adds +0, which changes no sum.
+    const double length = std::sqrt(squares[0] + squares[1]);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return false;
+    }
+    const Lanes unit = xz / length;
+    const Lanes inverse = 1.0 / unit;
+    path.origin = origin;
+    path.direction = Vec3(unit[0], direction.y, unit[1]);  // y: +-0 over the length keeps its sign
+    path.radius = radius;
+    path.still[0] = std::abs(unit[0]) < 1e-15;
+    path.still[1] = true;
+    path.still[2] = std::abs(unit[1]) < 1e-15;
+    path.inverse = Vec3(path.still[0] ? 0.0 : inverse[0], 0.0, path.still[2] ? 0.0 : inverse[1]);
+    return true;
 }
 
 // A start this far outside the grown bounds on some axis is clear of the shape by far more than the
