@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/crypto/base64.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/platform_info.h"
@@ -60,6 +61,7 @@ std::vector<std::filesystem::directory_entry> List(const std::string& identifier
         return entries;
     }
     const std::filesystem::path folder = SaveGame::ResolvePath(identifier, path);
+    BackgroundFlush::WaitForPendingWrites();  // so that the listing holds every file saved
     if (!std::filesystem::is_directory(folder)) {
         return entries;
     }
@@ -178,7 +180,8 @@ void SaveGame::Store(const std::string& resolved, const std::string& bytes, bool
     }
     if (IOSupported()) {
         // The plain form is the serializer's output as it is; the encoded text is written in the encoding.
-        WriteFileAtomically(resolved, encode ? std::string(encoding.Preamble()) + text : text);
+        // The flush waits for the disk; the writer thread does it, so that the frame that saves does not.
+        WriteFileAtomicallyInBackground(resolved, encode ? std::string(encoding.Preamble()) + text : text);
     } else {
         PlayerPrefs::SetString(resolved, text);
         PlayerPrefs::Save();
@@ -201,6 +204,9 @@ bool SaveGame::ExistsResolved(const std::string& resolved) {
     if (!IOSupported()) {
         return PlayerPrefs::HasKey(resolved);
     }
+    // A save's rename finishes on the writer thread: a look at the files waits for it, so that what this
+    // process saved is what it finds (Load, Exists and Delete all look here first).
+    BackgroundFlush::WaitForPendingWrites();
     std::error_code error;
     return std::filesystem::exists(resolved, error);
 }
@@ -244,6 +250,7 @@ void SaveGame::DeleteAll(SaveGamePath path) {
         return;
     }
     const std::filesystem::path base = BaseDirectory(path);
+    BackgroundFlush::WaitForPendingWrites();  // a rename still to come would bring a record back
     if (!std::filesystem::is_directory(base)) {
         return;  // nothing was ever saved there
     }

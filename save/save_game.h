@@ -5,13 +5,19 @@
 //
 // A save serializes the record into memory; when encoding is on, those bytes are Base64-wrapped, handed to
 // the encoder with the encode password, and the result is stored as text in the given encoding (by
-// default UTF-8 with a byte-order mark). The file is replaced atomically (WriteFileAtomically): a save
-// that fails at any point leaves the previous file whole, and the error reaches the caller. A load never
+// default UTF-8 with a byte-order mark). The file is replaced atomically (WriteFileAtomicallyInBackground):
+// a save that fails at any point leaves the previous file whole. The new file is written before Save
+// returns; the flush to the disk and the rename finish after it, on the writer thread (BackgroundFlush),
+// so that the frame that saves does not wait for the disk. Load, Exists, Delete, DeleteAll and the
+// listings first wait for those pending writes, so they see every save made before them. A load never
 // changes any file.
 //
 // Errors: an empty identifier throws MissingArgumentError("identifier") before anything happens. File
 // system errors (std::filesystem::filesystem_error) and decoding errors (crypto::CryptoError,
-// crypto::Base64Error) pass to the caller; then Load raises no event. A serializer that fails logs it and
+// crypto::Base64Error) pass to the caller; then Load raises no event. The exception: a failure of the
+// flush or the rename of a save, which happen after Save returned, is told through TakeFinishedWrites of
+// the resolved path (every failure found before, such as a missing or read-only folder, a full disk or a
+// folder at the path, still throws from Save). A serializer that fails logs it and
 // gives nothing, and Load returns the default value (and still raises LoadedEvent). A missing record is
 // not an error: Load logs a warning and returns the default value without an event.
 //
@@ -70,7 +76,8 @@ class SaveGame {
   public:
     SaveGame() = delete;
 
-    // (record, identifier as the caller gave it), after each completed Save.
+    // (record, identifier as the caller gave it), after each completed Save: the file is written, its
+    // flush and rename may still be with the writer thread.
     static inline Event<const SaveObject&, const std::string&> SavedEvent;
     // (value returned, identifier as the caller gave it), after each completed Load of a stored record.
     static inline Event<const SaveObject&, const std::string&> LoadedEvent;

@@ -16,9 +16,9 @@
 #include "platform/physics/collider_shape.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
+#include "platform/services/deferred_write_notice.h"
 #include "platform/services/preferences.h"
 #include "platform/services/url_opener.h"
-#include "platform/services/write_failure_notice.h"
 #include "save/save_game.h"
 
 namespace volley {
@@ -74,9 +74,13 @@ bool IsPlaceable(const Vector3& position) {
 }
 
 // Process-wide, so that a scene reload does not repeat what the player was already told.
-WriteFailureNotice& SaveFailure() {
-    static WriteFailureNotice notice("Progress");
+DeferredWriteNotice& SaveFailure() {
+    static DeferredWriteNotice notice("Progress");
     return notice;
+}
+
+std::string SaveFilePath() {
+    return SaveGame::ResolvePath(GameProgress::SaveIdentifier, SaveGame::SavePath());
 }
 
 }  // namespace
@@ -91,6 +95,7 @@ void GameProgress::OnDisable() {
     GameLogicEvents::RoundComplitedEvent.Unsubscribe(this, &GameProgress::OnRoundComplited);
     Cube::AddingScoreEvent.Unsubscribe(this, &GameProgress::OnAddingScore);
     AlongZMover::GameOverEvent.Unsubscribe(this, &GameProgress::OnGameOver);
+    SaveFailure().TellFinished(SaveFilePath());  // at quit, after the engine waited for the writes
 }
 
 void GameProgress::Start() {
@@ -156,13 +161,16 @@ void GameProgress::Save() {
 
 // A save runs inside the raise of a game event; a disk that cannot take it (full, read-only, a file
 // where the folder should be) must not cut that raise short, so the failure ends here. The store keeps
-// the previous file whole, and the next save writes the record as it then stands.
+// the previous file whole, and the next save writes the record as it then stands. The flush and the
+// rename of a save finish after it returns, on the writer thread: their failure is told at the next save.
 void GameProgress::WriteRecord() {
+    const std::string path = SaveFilePath();
+    SaveFailure().TellFinished(path);
     try {
         SaveGame::Save(SaveIdentifier, _progressData, true);
-        SaveFailure().Succeeded();
+        SaveFailure().HandedOver();
     } catch (const std::exception& error) {
-        SaveFailure().Failed(SaveGame::ResolvePath(SaveIdentifier, SaveGame::SavePath()), error.what());
+        SaveFailure().Failed(path, error.what());
     }
 }
 

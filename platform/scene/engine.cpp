@@ -6,6 +6,7 @@
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/scene/time.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/preferences.h"
 
 namespace volley {
@@ -148,6 +149,7 @@ void Engine::Quit() {
         _scene->SendApplicationQuit();
     }
     PlayerPrefs::TrySave();
+    BackgroundFlush::WaitForPendingWrites();  // the last saves are on the disk when the game has quit
     if (_scene) {
         _scene->Unload();
         _scene.reset();

@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 #include <system_error>
+
+#include "platform/services/background_flush.h"
 
 namespace volley {
 namespace {
@@ -23,17 +28,18 @@ std::optional<std::size_t>& FailAfter() {
                                             std::error_code(error, std::generic_category()));
 }
 
-// Closes and removes the temporary file unless it was renamed into place.
+// Removes and closes the temporary file unless it was renamed into place.
 struct TemporaryFile {
     std::string path;
     int fd = -1;
     bool renamed = false;
     ~TemporaryFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        // Removed before the close drops its lock, so that no clean-up takes it for a left-over meanwhile.
         if (!renamed && !path.empty()) {
             ::unlink(path.c_str());
+        }
+        if (fd >= 0) {
+            ::close(fd);
         }
     }
 };
@@ -107,16 +113,93 @@ void RemoveStaleTemporaries(const std::filesystem::path& directory, const std::s
     }
 }
 
-std::function<void(const std::filesystem::path&)>& ReplacedListener() {
-    static std::function<void(const std::filesystem::path&)> listener;
-    return listener;
+// The state the writer thread shares with the main thread. Never destroyed: a flush still running when
+// the process ends must not find it gone.
+struct Shared {
+    std::mutex mutex;
+    std::function<void(const std::filesystem::path&)> replacedListener;
+    std::map<std::string, FinishedWrites> finished;  // by target, until taken
+};
+
+// The test hook's error for every flush; 0: none. Read when a replace is handed over, on the main thread.
+int& FlushFailure() {
+    static int error = 0;
+    return error;
 }
 
-}  // namespace
+Shared& TheShared() {
+    static Shared* shared = new Shared;
+    return *shared;
+}
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+std::string TargetKey(const std::filesystem::path& target) {
+    return target.lexically_normal().string();
+}
+
+void RecordFinished(const std::filesystem::path& target, const char* failure) {
+    Shared& shared = TheShared();
+    std::lock_guard lock(shared.mutex);
+    FinishedWrites& finished = shared.finished[TargetKey(target)];
+    ++finished.count;
+    if (failure != nullptr && !finished.firstFailure) {
+        finished.firstFailure = failure;
+    }
+    finished.lastLanded = failure == nullptr;
+}
+
+// A temporary file written whole, still open (its lock held), waiting to be stored and put in place.
+struct PendingReplace {
+    int fd = -1;
+    std::string temporaryPath;
+    std::filesystem::path target;
+    int injectedFlushFailure = 0;  // the test hook's, when the replace was handed over
+};
+
+// The slow end of a replace: waits until the disk holds the new bytes, then renames the file over the
+// target. A failure throws like WriteFileAtomically, removes the temporary file and leaves the target
+// as it was.
+void FinishReplace(const PendingReplace& pending) {
+    TemporaryFile temp;
+    temp.fd = pending.fd;
+    temp.path = pending.temporaryPath;
+    if (pending.injectedFlushFailure != 0) {
+        Fail("flush", pending.target, pending.injectedFlushFailure);
+    }
+    if (::fsync(temp.fd) != 0) {
+        Fail("flush", pending.target, errno);
+    }
+    // Renamed while still open: the descriptor holds the lock that tells a clean-up running meanwhile
+    // (the next write of this target, on the main thread) that this file is a write in progress. After
+    // the flush, the close has nothing left to store.
+    if (::rename(temp.path.c_str(), pending.target.c_str()) != 0) {
+        Fail("rename", pending.target, errno);
+    }
+    temp.renamed = true;
+    // No flush of the directory: see the header for why the record survives without it.
+    std::function<void(const std::filesystem::path&)> listener;
+    {
+        std::lock_guard lock(TheShared().mutex);
+        listener = TheShared().replacedListener;
+    }
+    if (listener) {
+        listener(pending.target);
+    }
+}
+
+// A rename over a directory would fail; finding it now tells the caller at once, not at a later save.
+void RefuseDirectoryTarget(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        Fail("rename", path, EISDIR);
+    }
+}
+
+// The part of a replace that needs no wait for the disk, and whose failures reach the caller: the
+// temporary file, created beside the target and written whole.
+PendingReplace WriteTemporary(const std::filesystem::path& path, std::string_view bytes) {
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
     const std::string prefix = "." + path.filename().string() + ".tmp-";
+    RefuseDirectoryTarget(path);
     RemoveStaleTemporaries(directory, prefix);
     TemporaryFile temp;
     std::string pattern = directory.string();
@@ -126,37 +209,76 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         Fail("create temporary file", path, errno);
     }
     temp.path = pattern;
-    // Held until the descriptor closes, or the process ends: it tells another game's clean-up that this
-    // file is a write in progress. Without lock support the age rule above decides instead.
+    // Held until the file is renamed into place or removed, or the process ends: it tells another game's
+    // clean-up (and this game's next write) that this file is a write in progress. Without lock support
+    // the age rule above decides instead.
     (void)::flock(temp.fd, LOCK_EX | LOCK_NB);
     WriteAll(temp.fd, bytes, path);
-    if (::fsync(temp.fd) != 0) {
-        Fail("flush", path, errno);
+    PendingReplace pending{temp.fd, temp.path, path, FlushFailure()};
+    temp.fd = -1;  // the pending replace owns the file from here
+    temp.path.clear();
+    return pending;
+}
+
+void HandOver(const PendingReplace& pending) {
+    BackgroundFlush::Run([pending] {
+        try {
+            FinishReplace(pending);
+            RecordFinished(pending.target, nullptr);
+        } catch (const std::exception& error) {
+            RecordFinished(pending.target, error.what());
+        }
+    });
+}
+
+}  // namespace
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    const PendingReplace pending = WriteTemporary(path, bytes);
+    // A replace of this target still with the writer thread is older than this one and must land first.
+    // A writer stuck for longer than the wait gets this one queued behind it instead, in order.
+    if (!BackgroundFlush::WaitForPendingWrites()) {
+        HandOver(pending);
+        return;
     }
-    if (::close(temp.fd) != 0) {
-        temp.fd = -1;
-        Fail("close", path, errno);
+    FinishReplace(pending);
+}
+
+void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string_view bytes) {
+    const PendingReplace pending = WriteTemporary(path, bytes);
+    if (!BackgroundFlush::InBackground()) {
+        FinishReplace(pending);
+        RecordFinished(path, nullptr);
+        return;
     }
-    temp.fd = -1;
-    if (::rename(temp.path.c_str(), path.c_str()) != 0) {
-        Fail("rename", path, errno);
+    HandOver(pending);
+}
+
+FinishedWrites TakeFinishedWrites(const std::filesystem::path& target) {
+    Shared& shared = TheShared();
+    std::lock_guard lock(shared.mutex);
+    const auto found = shared.finished.find(TargetKey(target));
+    if (found == shared.finished.end()) {
+        return {};
     }
-    temp.renamed = true;
-    // No flush of the directory: see the header for why the record survives without it.
-    if (ReplacedListener()) {
-        ReplacedListener()(path);
-    }
+    FinishedWrites finished = std::move(found->second);
+    shared.finished.erase(found);
+    return finished;
 }
 
 namespace AtomicFileHooks {
 void SetReplacedListener(std::function<void(const std::filesystem::path&)> listener) {
-    ReplacedListener() = std::move(listener);
+    std::lock_guard lock(TheShared().mutex);
+    TheShared().replacedListener = std::move(listener);
 }
 }  // namespace AtomicFileHooks
 
 namespace AtomicFileTestHook {
 void FailWritesAfter(std::optional<std::size_t> bytes) {
     FailAfter() = bytes;
+}
+void FailFlushesWith(std::optional<int> error) {
+    FlushFailure() = error.value_or(0);
 }
 }  // namespace AtomicFileTestHook
 

@@ -4,39 +4,69 @@
 // WriteFileAtomically writes the bytes to a temporary file in the same directory, flushes it to the
 // disk (fsync) and renames it over the target. A failure at any step removes the temporary file, leaves
 // the previous file as it was, and throws std::filesystem::filesystem_error naming the path and the step.
-// The directory must exist. The temporary file is ".NAME.tmp-XXXXXX" beside the target; one of this
-// target's that no live writer holds (each writer keeps an advisory lock on its own until it is done;
-// where the file system has no locks, one that has stood untouched for a minute) was left by a process
-// killed in the middle of a write, and the next write removes it.
+// The directory must exist.
+//
+// WriteFileAtomicallyInBackground does the same, but only the first part on the calling thread: a
+// failure there (the directory missing or read-only, the disk full, the target a directory) still throws
+// at once. The flush and the rename, which wait for the disk, run afterwards on the writer thread of
+// BackgroundFlush (before the call returns where there are no threads: the browser build). A failure
+// there also removes the temporary file and keeps the previous one, and is told by TakeFinishedWrites.
+// Replaces of one target land in the order they were made, whichever of the two made them (the first
+// waits for the replaces still with the writer; should the writer be stuck for longer than
+// BackgroundFlush::WaitLimit, it queues its replace behind them instead and returns before it landed,
+// and what became of it is told by TakeFinishedWrites). A reader that must see a file written in the
+// background calls BackgroundFlush::WaitForPendingWrites first.
+//
+// The temporary file is ".NAME.tmp-XXXXXX" beside the target; one of this target's that no live writer
+// holds (each writer keeps an advisory lock on its own until it is renamed into place or removed: a
+// replace still waiting for its flush keeps its lock; where the file system has no locks, one that has
+// stood untouched for a minute) was left by a process killed in the middle of a write, and the next
+// write removes it.
 //
 // Why the target always holds the old record or the new one, never neither:
 // - A killed process (crash, kill -9) loses nothing that reached the kernel: the bytes are in the page
 //   cache, and rename() swaps the name from the old file to the complete new one in one step that no
 //   reader, and no later boot without a power loss, can see half done. Until the rename the target is
-//   the untouched old file; after it, the new one.
+//   the untouched old file; after it, the new one. A process killed while a replace waits for its flush
+//   leaves the old file and a temporary one that the next write removes. That the flush and the rename
+//   run on another thread changes nothing here: they are the same two calls, in the same order.
 // - A power loss can undo whatever the disk had not yet stored. The new file's contents are flushed
 //   before the rename, so whenever the name points at the new file after a reboot, its bytes are there.
 //   The rename itself is one journaled change of the directory: after a reboot the name points at the
 //   old file or at the new one. Without the flush before it, a file system may keep the rename but not
-//   the data, and the name would point at an empty or partial file: that flush cannot go.
+//   the data, and the name would point at an empty or partial file: that flush cannot go, and the
+//   rename waits for it on the writer thread.
 // - The directory is not flushed after the rename. That flush only makes the rename itself durable at
 //   once, so that a power loss right after the call cannot bring the previous record back; the game
 //   accepts that (the progress of the last round or the last settings change may be lost, never the
-//   record), and the flush would cost a wait on the disk in the middle of a frame on every write.
-// Main thread only (the test hook is process-wide).
+//   record). A power loss before a pending replace is done loses that replace the same way.
+// Call from the main thread (the test hooks are process-wide).
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace volley {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string_view bytes);
+
+// What became of the background replaces of one target that finished since the last call.
+struct FinishedWrites {
+    int count = 0;                            // replaces finished
+    std::optional<std::string> firstFailure;  // why the first of them that failed did not land
+    bool lastLanded = false;                  // whether the last of them is the file now in place
+};
+// Takes (and forgets) the finished background replaces of `target` (the path as it was given).
+FinishedWrites TakeFinishedWrites(const std::filesystem::path& target);
 
 namespace AtomicFileHooks {
 // Called after every file replaced by WriteFileAtomically, with its path: a back end whose files live in
-// memory (the browser's storage) writes them out then. An empty listener removes it.
+// memory (the browser's storage, whose writes finish before WriteFileAtomically returns) writes them out
+// then. It is called on the thread that renamed the file: the writer thread for a background replace
+// where there are threads, so it must then be safe to call from there. An empty listener removes it.
 void SetReplacedListener(std::function<void(const std::filesystem::path&)> listener);
 }  // namespace AtomicFileHooks
 
@@ -44,6 +74,9 @@ namespace AtomicFileTestHook {
 // Makes every following write fail after `bytes` bytes reached the temporary file, as a full disk or a
 // crash would; std::nullopt restores normal writes.
 void FailWritesAfter(std::optional<std::size_t> bytes);
+// Makes the flush of every following write fail with the error `error` (as a failing disk would), after
+// the write itself worked; std::nullopt restores normal flushes.
+void FailFlushesWith(std::optional<int> error);
 }  // namespace AtomicFileTestHook
 
 }  // namespace volley

@@ -18,8 +18,9 @@
 #include "platform/core/char_conv.h"
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/data_directories.h"
-#include "platform/services/write_failure_notice.h"
+#include "platform/services/deferred_write_notice.h"
 
 // File layout: {"ints":{"key":1},"floats":{"key":0.5},"strings":{"key":"text"}}. Keeping the three kinds
 // apart keeps the type of each key across runs, so GetInt of a key stored as a float gives the default.
@@ -32,7 +33,7 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
     bool loaded = false;
     bool dirty = false;
-    WriteFailureNotice writeFailure{"Preferences"};
+    DeferredWriteNotice writeFailure{"Preferences"};
     double lastTimedFlush = -FlushInterval;  // FlushIfDue's clock at its last write or attempt
     std::map<std::string, Value> values;
 };
@@ -157,6 +158,7 @@ void EnsureLoaded() {
     store.dirty = false;
     store.values.clear();
     const std::filesystem::path path = FilePath();
+    BackgroundFlush::WaitForPendingWrites();  // a write of the store before a Reload may still be landing
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return;
@@ -270,23 +272,54 @@ void DeleteAll() {
     TheStore().dirty = true;
 }
 
-void Save() {
-    EnsureLoaded();
-    std::filesystem::create_directories(Application::configPath());
-    WriteFileAtomically(FilePath(), Serialize());
-    TheStore().dirty = false;
-    TheStore().writeFailure.Succeeded();
+namespace {
+
+// The frame's flush finishes on the writer thread; a failure there is told here, and the store is dirty
+// again, so that the next flush writes it anew.
+void TellFinishedWrites() {
+    Store& store = TheStore();
+    if (store.writeFailure.awaiting() && store.writeFailure.TellFinished(FilePath())) {
+        store.dirty = true;
+    }
 }
 
-bool TrySave() {
+// In the background, the flush to the disk and the rename finish on the writer thread: the frame's own
+// flush must not wait for the disk. Pause and quit write to the end (the process may be suspended or
+// ended next).
+void Write(bool inBackground) {
+    EnsureLoaded();
+    std::filesystem::create_directories(Application::configPath());
+    Store& store = TheStore();
+    if (inBackground) {
+        WriteFileAtomicallyInBackground(FilePath(), Serialize());
+        store.dirty = false;
+        store.writeFailure.HandedOver();
+    } else {
+        WriteFileAtomically(FilePath(), Serialize());
+        store.dirty = false;
+        store.writeFailure.Landed(FilePath());
+    }
+}
+
+bool TryWrite(bool inBackground) {
     try {
-        Save();
+        Write(inBackground);
         return true;
     } catch (const std::exception& e) {
         // The store stays dirty, so the end-of-frame flush tries again; the player is told once.
-        TheStore().writeFailure.Failed(FilePath().string(), e.what());
+        TheStore().writeFailure.Failed(FilePath(), e.what());
         return false;
     }
+}
+
+}  // namespace
+
+void Save() {
+    Write(false);
+}
+
+bool TrySave() {
+    return TryWrite(false);
 }
 
 void FlushIfDirty() {
@@ -297,6 +330,7 @@ void FlushIfDirty() {
 
 void FlushIfDue(double nowSeconds) {
     Store& store = TheStore();
+    TellFinishedWrites();
     if (!store.loaded || !store.dirty) {
         return;
     }
@@ -307,7 +341,7 @@ void FlushIfDue(double nowSeconds) {
         return;
     }
     store.lastTimedFlush = nowSeconds;
-    FlushIfDirty();
+    TryWrite(true);
 }
 
 void Reload() {

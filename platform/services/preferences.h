@@ -4,12 +4,13 @@
 //
 // Contract: values are read from the file on first use. A change marks the store dirty; the engine
 // writes a dirty store at the end of a frame, at most twice a second (FlushIfDue), and Save() writes
-// at once. Writing is
-// atomic (temporary file, flush, rename). A file that cannot be read gives empty defaults, a warning in
-// the log, and is moved aside as prefs.json.unreadable so that it is not overwritten. Within a readable
-// file, a value of the wrong type (or out of its type's range) counts as absent, with a warning naming
-// the key, and every other key keeps its value. Every float reads back as it was set, NaN and the
-// infinities included.
+// at once. Writing is atomic (temporary file, flush, rename). The end-of-frame write leaves its flush
+// and rename to the writer thread; a failure there is told like any other at a later frame, and the
+// store is written again. A file that cannot be read gives empty defaults, a warning in the log, and is
+// moved aside as prefs.json.unreadable so that it is not overwritten. Within a readable file, a value of
+// the wrong type (or out of its type's range) counts as absent, with a warning naming the key, and
+// every other key keeps its value. Every float reads back as it was set, NaN and the infinities
+// included.
 // Main thread only.
 #include <string>
 

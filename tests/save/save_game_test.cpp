@@ -2,6 +2,10 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <functional>
+
+#include "platform/services/background_flush.h"
 #include "platform/services/crypto/base64.h"
 #include "platform/services/crypto/crypto_error.h"
 #include "save/save_game_binary_serializer.h"
@@ -9,6 +13,7 @@
 #include "save/save_game_simple_encoder.h"
 #include "save/save_game_xml_serializer.h"
 #include "save_test_fixture.h"
+#include "support/held_writer.h"
 #include "test_records.h"
 
 namespace volley::testing {
@@ -127,9 +132,11 @@ TEST_F(SaveGameTest, AbsoluteAndNestedIdentifiers) {
               data.string() + "/ProgressData@");
 
     SaveGame::Save(absolute, Sample, true);
+    BackgroundFlush::WaitForPendingWrites();  // the files are looked at directly, not through the store
     EXPECT_TRUE(std::filesystem::is_regular_file(absolute));
     EXPECT_EQ(SaveGame::Load<Part>(absolute, true), Sample);
     SaveGame::Save("a/b/record", Sample, true);
+    BackgroundFlush::WaitForPendingWrites();
     EXPECT_TRUE(std::filesystem::is_regular_file(data / "a" / "b" / "record"));
     EXPECT_TRUE(SaveGame::Exists("a/b"));  // a folder counts
     EXPECT_EQ(SaveGame::Load<Part>("a/b/record", true), Sample);
@@ -161,6 +168,35 @@ TEST_F(SaveGameTest, DeleteListAndDeleteAll) {
     EXPECT_TRUE(std::filesystem::is_directory(data));
     EXPECT_TRUE(std::filesystem::is_empty(data));
     SaveGame::Clear();  // on an empty folder: nothing to do
+}
+
+// A save returns before its file is in place (the writer thread renames it); a look at the store made
+// after it waits for that and sees the saved record, and a delete is not undone by a rename still to
+// come.
+TEST_F(SaveGameTest, ALookAtTheStoreWhileASaveIsPendingSeesTheSave) {
+    struct Case {
+        const char* name;
+        std::function<bool()> seesTheSave;
+    };
+    const Case cases[] = {
+        {"Load", [] { return SaveGame::Load<Part>("sub/record") == Sample; }},
+        {"Exists", [] { return SaveGame::Exists("sub/record"); }},
+        {"GetFiles", [] { return SaveGame::GetFiles("sub").size() == 1; }},
+        {"Delete",
+         [this] {
+             SaveGame::Delete("sub/record");
+             BackgroundFlush::WaitForPendingWrites();
+             return !std::filesystem::exists(data / "sub" / "record");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveGame::DeleteAll();
+        HeldWriter held;
+        SaveGame::Save("sub/record", Sample);
+        held.LetGoAfter(std::chrono::milliseconds(50));
+        EXPECT_TRUE(c.seesTheSave());
+    }
 }
 
 TEST_F(SaveGameTest, UndecodableFilesFailLoadAndStayUntouched) {

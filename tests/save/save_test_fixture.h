@@ -12,6 +12,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/platform_info.h"
 #include "platform/services/preferences.h"
@@ -53,7 +54,9 @@ class SaveStoreTest : public ::testing::Test {
         std::filesystem::remove_all(root);
     }
 
+    // A save's flush and rename finish on the writer thread: a look at the file itself waits for them.
     static std::string ReadFile(const std::filesystem::path& path) {
+        BackgroundFlush::WaitForPendingWrites();
         std::ifstream file(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     }

@@ -19,6 +19,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
@@ -40,6 +41,7 @@ class GameHarness {
     }
     ~GameHarness() {
         _engine.reset();
+        BackgroundFlush::WaitForPendingWrites();  // no rename lands in the folder while it is removed
         Clock::SetUtcNowOverride({});
         std::error_code ignored;
         std::filesystem::remove_all(_root, ignored);
@@ -142,7 +144,11 @@ class GameHarness {
     }
 
     std::string SavePath() const { return _root + "/data/ProgressData@"; }
-    bool SaveExists() const { return std::filesystem::exists(SavePath()); }
+    // The file itself: a save's rename finishes on the writer thread, so the look waits for it.
+    bool SaveExists() const {
+        BackgroundFlush::WaitForPendingWrites();
+        return std::filesystem::exists(SavePath());
+    }
     ProgressData ReadSave() const { return SaveGame::Load("ProgressData@", ProgressData{}, true); }
     void WriteSave(const ProgressData& record) { SaveGame::Save("ProgressData@", record, true); }
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "app/game_view.h"
 #include "game/board/along_z_mover.h"
 #include "game_harness.h"
 #include "platform/core/log.h"
 #include "platform/services/atomic_file.h"
+#include "platform/services/background_flush.h"
 #include "support/log_capture.h"
 
 namespace volley {
@@ -96,6 +98,40 @@ TEST(SaveFailure, AWriteThatFailsPartWayKeepsThePreviousFileWhole) {
     EXPECT_EQ(game.ReadSave(), before);
 }
 
+// The flush of a save fails on the writer thread, after the round went on: the file keeps the previous
+// record, the player is told once (at the next save, in the same words as any failed save), and a save
+// that lands ends the episode.
+TEST(SaveFailure, AFlushThatFailsAfterTheSaveKeepsThePreviousRecordAndIsToldOncePerEpisode) {
+    GameHarness game;
+    LogCapture log;
+    game.Launch();
+    game.Frames(1);
+    CompleteRound(game);
+    ASSERT_EQ(game.ReadSave().Round, 2);
+
+    AtomicFileTestHook::FailFlushesWith(EIO);
+    CompleteRound(game);
+    ExpectTheNewRoundSequenceFinished(game, 3);
+    EXPECT_EQ(game.ReadSave().Round, 2);
+    CompleteRound(game);
+    std::vector<std::string> told = SaveFailuresTold(log);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Progress cannot be saved to " + game.SavePath()), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("flush"), std::string::npos) << told[0];
+    CompleteRound(game);
+    EXPECT_TRUE(SaveFailuresTold(log).empty());  // still the same episode
+
+    AtomicFileTestHook::FailFlushesWith(std::nullopt);
+    CompleteRound(game);
+    EXPECT_EQ(game.ReadSave().Round, 6);
+    AtomicFileTestHook::FailFlushesWith(EIO);
+    CompleteRound(game);
+    CompleteRound(game);
+    AtomicFileTestHook::FailFlushesWith(std::nullopt);
+    EXPECT_EQ(SaveFailuresTold(log).size(), 1u);  // a new episode is told again
+    EXPECT_EQ(game.ReadSave().Round, 6);
+}
+
 TEST(SaveFailure, AGameOverStillShowsTheGameOverView) {
     GameHarness game;
     game.Launch();
@@ -150,6 +186,7 @@ TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
 
     UnblockFolder(config);
     game.Seconds(PlayerPrefs::FlushInterval + 0.1);  // the next timed flush works and ends the episode
+    BackgroundFlush::WaitForPendingWrites();         // its rename finishes on the writer thread
     EXPECT_DOUBLE_EQ(nlohmann::json::parse(std::ifstream(config + "/prefs.json"))["floats"]["SFXVolume"],
                      0.25);
     BlockFolder(config);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "game/board/along_z_mover.h"
@@ -10,6 +13,7 @@
 #include "game/board/pickupable_ball.h"
 #include "game_harness.h"
 #include "platform/scene/time.h"
+#include "support/held_writer.h"
 
 namespace volley {
 namespace {
@@ -230,6 +234,30 @@ TEST(SessionRound, VolleyBackWithinThreeSecondsNeverSpeedsUp) {
     BallsSpawner::AllBallsRetunedEvent.Raise();
     game.Seconds(3.0);
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// A round's save finishes on the writer thread; quitting waits for it, so that the record of the last
+// round is the one on disk when the game has quit.
+TEST(SessionQuit, TheLastSaveIsOnDiskWhenTheGameHasQuit) {
+    GameHarness game;
+    game.Launch();
+    game.Frames(1);
+    const auto onDisk = [&] {  // the file as it is, without waiting for the writer
+        std::ifstream file(game.SavePath(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    {
+        testing::HeldWriter held;
+        game.generator().StartNewGame();
+        BallsSpawner::AllBallsRetunedEvent.Raise();
+        game.Seconds(1.05);
+        ASSERT_EQ(game.progress().Round(), 2);
+        const std::string before = onDisk();  // the round's record is still with the writer
+        held.LetGoAfter(std::chrono::milliseconds(100));
+        game.engine().Quit();
+        EXPECT_NE(onDisk(), before);
+    }
+    EXPECT_EQ(game.ReadSave().Round, 2);
 }
 
 TEST(SessionScore, ScoreAccumulatesPerRoundAndTheHighScoreFollows) {

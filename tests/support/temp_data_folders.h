@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/services/background_flush.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
 
@@ -29,6 +30,7 @@ class TempDataFolders {
         PlayerPrefs::Reload();
     }
     ~TempDataFolders() {
+        BackgroundFlush::WaitForPendingWrites();  // no rename lands in the folders while they are removed
         PlayerPrefs::Reload();
         std::error_code ignored;
         std::filesystem::remove_all(_root, ignored);

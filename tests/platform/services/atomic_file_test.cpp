@@ -6,9 +6,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+
+#include "platform/services/background_flush.h"
+#include "tests/support/held_writer.h"
 
 namespace volley {
 namespace {
@@ -22,6 +26,8 @@ class AtomicFileTest : public ::testing::Test {
     }
     void TearDown() override {
         AtomicFileTestHook::FailWritesAfter(std::nullopt);
+        AtomicFileTestHook::FailFlushesWith(std::nullopt);
+        BackgroundFlush::WaitForPendingWrites();
         std::filesystem::remove_all(dir);
     }
     static std::string Read(const std::filesystem::path& path) {
@@ -98,6 +104,94 @@ TEST_F(AtomicFileTest, AWriteRemovesTheTemporaryFilesThatNoWriterHolds) {
 TEST_F(AtomicFileTest, MissingFolderIsAFileSystemError) {
     EXPECT_THROW(WriteFileAtomically(dir / "no such folder" / "record", "x"),
                  std::filesystem::filesystem_error);
+}
+
+// What can be found before the wait for the disk reaches the caller of the background form at once, as
+// it does with the plain one, and nothing is handed to the writer.
+TEST_F(AtomicFileTest, BackgroundReplaceThrowsAtOnceWhatFailsBeforeTheDiskWait) {
+    const std::filesystem::path record = dir / "record";
+    WriteFileAtomically(record, "the old content");
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        std::filesystem::path target;
+        std::optional<std::size_t> failWritesAfter;
+    };
+    const Case cases[] = {
+        {"folder missing", dir / "no such folder" / "record", std::nullopt},
+        {"target is a folder", dir / "folder", std::nullopt},
+        {"disk full while writing", record, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AtomicFileTestHook::FailWritesAfter(c.failWritesAfter);
+        try {
+            WriteFileAtomicallyInBackground(c.target, "the new content");
+            ADD_FAILURE() << "no error";
+        } catch (const std::filesystem::filesystem_error& e) {
+            EXPECT_EQ(e.path1(), c.target);
+        }
+        AtomicFileTestHook::FailWritesAfter(std::nullopt);
+        BackgroundFlush::WaitForPendingWrites();
+        EXPECT_EQ(TakeFinishedWrites(c.target).count, 0);
+    }
+    EXPECT_EQ(Read(record), "the old content");
+    EXPECT_EQ(EntryCount(), 2u);  // the record and the folder, no temporary file
+}
+
+// A flush that fails on the writer thread leaves the target as it was and no temporary file; the failure
+// is taken once, and a later replace that lands says so.
+TEST_F(AtomicFileTest, ALateFlushFailureKeepsThePreviousFileAndIsTakenOnce) {
+    const std::filesystem::path path = dir / "record";
+    WriteFileAtomically(path, "the old content");
+    AtomicFileTestHook::FailFlushesWith(EIO);
+    EXPECT_NO_THROW(WriteFileAtomicallyInBackground(path, "never stored"));
+    AtomicFileTestHook::FailFlushesWith(std::nullopt);
+    BackgroundFlush::WaitForPendingWrites();
+    EXPECT_EQ(Read(path), "the old content");
+    EXPECT_EQ(EntryCount(), 1u);
+    const FinishedWrites failed = TakeFinishedWrites(path);
+    EXPECT_EQ(failed.count, 1);
+    ASSERT_TRUE(failed.firstFailure.has_value());
+    EXPECT_NE(failed.firstFailure->find("flush"), std::string::npos) << *failed.firstFailure;
+    EXPECT_FALSE(failed.lastLanded);
+    EXPECT_EQ(TakeFinishedWrites(path).count, 0);
+
+    WriteFileAtomicallyInBackground(path, "stored");
+    BackgroundFlush::WaitForPendingWrites();
+    EXPECT_EQ(Read(path), "stored");
+    const FinishedWrites landed = TakeFinishedWrites(path);
+    EXPECT_EQ(landed.count, 1);
+    EXPECT_FALSE(landed.firstFailure.has_value());
+    EXPECT_TRUE(landed.lastLanded);
+}
+
+// Replaces of one target land in the order they were made, however the two forms mix; a replace waiting
+// for the writer keeps its temporary file from the next write's clean-up.
+TEST_F(AtomicFileTest, ReplacesOfOneTargetLandInTheOrderTheyWereMade) {
+    const std::filesystem::path path = dir / "record";
+    {
+        testing::HeldWriter held;
+        WriteFileAtomicallyInBackground(path, "first");
+        WriteFileAtomicallyInBackground(path, "second");
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(EntryCount(), 2u);  // both temporary files, still waiting
+        held.LetGoAfter(std::chrono::milliseconds(50));
+        WriteFileAtomically(path, "third");  // after the two before it
+        EXPECT_EQ(Read(path), "third");
+    }
+    const FinishedWrites finished = TakeFinishedWrites(path);
+    EXPECT_EQ(finished.count, 2);
+    EXPECT_FALSE(finished.firstFailure.has_value()) << *finished.firstFailure;
+
+    {
+        testing::HeldWriter held;
+        WriteFileAtomicallyInBackground(path, "fourth");
+        WriteFileAtomicallyInBackground(path, "fifth");
+    }
+    BackgroundFlush::WaitForPendingWrites();
+    EXPECT_EQ(Read(path), "fifth");
+    EXPECT_EQ(EntryCount(), 1u);
 }
 
 }  // namespace
