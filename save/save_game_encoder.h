@@ -14,6 +14,9 @@ class ISaveGameEncoder {
     virtual ~ISaveGameEncoder() = default;
     virtual std::string Encode(const std::string& input, const std::string& password) = 0;
     virtual std::string Decode(const std::string& input, const std::string& password) = 0;
+    // Sets up, ahead of time, what the first Encode would otherwise set up inside it, so that a save in
+    // the middle of play does not pay for it. Never throws.
+    virtual void Prepare() {}
 };
 
 }  // namespace volley

@@ -45,6 +45,10 @@ std::string SaveGameSimpleEncoder::Encode(const std::string& input, const std::s
     return crypto::Base64Encode(data);
 }
 
+void SaveGameSimpleEncoder::Prepare() {
+    crypto::PrepareRandomBytes();
+}
+
 std::string SaveGameSimpleEncoder::Decode(const std::string& input, const std::string& password) {
     const std::vector<std::uint8_t> data = crypto::Base64Decode(input);
     if (data.size() < SaltSize + IvSize + crypto::Rijndael256::BlockSize) {

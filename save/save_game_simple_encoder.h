@@ -17,6 +17,8 @@ class SaveGameSimpleEncoder : public ISaveGameEncoder {
 
     std::string Encode(const std::string& input, const std::string& password) override;
     std::string Decode(const std::string& input, const std::string& password) override;
+    // The random generator that salts every Encode.
+    void Prepare() override;
 };
 
 }  // namespace volley

@@ -220,6 +220,8 @@ void GameProgress::StartNewGame() {
 }
 
 bool GameProgress::TryLoadSave() {
+    // At the scene's load, not in the frame of the first save (a round's end), which would pay for it.
+    SaveGame::Encoder().Prepare();
     ProgressData record;
     if (SaveGame::Exists(SaveIdentifier)) {
         std::string problem;

@@ -13,6 +13,7 @@
 #include "game/board/pickupable_ball.h"
 #include "game_harness.h"
 #include "platform/scene/time.h"
+#include "save/save_game_simple_encoder.h"
 #include "support/held_writer.h"
 
 namespace volley {
@@ -43,6 +44,33 @@ TEST(SessionStartup, FirstLaunchPlacesTheRowOfRoundOneAndSavesNothing) {
     EXPECT_EQ(game.JournalCalls(),
               (std::vector<std::string>{"user_property reg_day 03/01/2024 09:15:00",
                                         "event game_start count 1", "user_property session_count 1"}));
+}
+
+// Setting up the save encoder (its random generator: about a millisecond) is a cost of the launch, not
+// of the frame in which the first round ends.
+TEST(SessionStartup, TheLaunchPreparesTheSaveEncoderAheadOfTheFirstSave) {
+    struct CountingEncoder : SaveGameSimpleEncoder {
+        int prepared = 0;
+        int encoded = 0;
+        void Prepare() override {
+            ++prepared;
+            SaveGameSimpleEncoder::Prepare();
+        }
+        std::string Encode(const std::string& input, const std::string& password) override {
+            ++encoded;
+            return SaveGameSimpleEncoder::Encode(input, password);
+        }
+    };
+    const auto encoder = std::make_shared<CountingEncoder>();
+    SaveGame::SetEncoder(encoder);
+    struct RestoreEncoder {
+        ~RestoreEncoder() { SaveGame::SetEncoder(nullptr); }
+    } restore;
+    GameHarness game;
+    game.Launch();
+    game.Frames(1);
+    EXPECT_EQ(encoder->prepared, 1);
+    EXPECT_EQ(encoder->encoded, 0);  // nothing saved yet: the preparation came first
 }
 
 TEST(SessionStartup, ASecondBareLaunchLooksTheSame) {

@@ -27,6 +27,13 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count) {
 #endif
 }
 
+void PrepareRandomBytes() {
+#if VOLLEY_HAVE_OPENSSL
+    unsigned char discarded = 0;
+    (void)RAND_bytes(&discarded, 1);
+#endif
+}
+
 std::vector<std::uint8_t> PlatformRandomBytes(std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
     // getentropy hands out at most 256 bytes a call.
