@@ -25,6 +25,20 @@ using physics_detail::WorldShape;
 
 namespace {
 
+// Sets of slots kept a bit per slot: bit id % 64 of word id / 64.
+std::uint64_t SlotBit(std::uint32_t id) {
+    return std::uint64_t{1} << (id % 64);
+}
+void AddSlot(std::vector<std::uint64_t>& set, std::uint32_t id) {
+    set[id / 64] |= SlotBit(id);
+}
+void RemoveSlot(std::vector<std::uint64_t>& set, std::uint32_t id) {
+    set[id / 64] &= ~SlotBit(id);
+}
+bool HasSlot(const std::vector<std::uint64_t>& set, std::uint32_t id) {
+    return (set[id / 64] & SlotBit(id)) != 0;
+}
+
 // A collider's record is kept in four parts, each in an array by slot: what moving it reads and writes
 // (Placement, half a cache line), what every query and detection looks at for each candidate (Hot,
 // one cache line), the world shape that the exact tests read, and the rest (Collider), which only changes
@@ -244,12 +258,11 @@ struct PhysicsWorld::Impl {
             recordersChanged = true;
         }
         h.rigid = collider.desc.hasRigidBody;
-        const std::uint64_t bit = std::uint64_t{1} << (id % 64);
         if (h.enabled && h.rigid) {
-            bodies[id / 64] |= bit;
+            AddSlot(bodies, id);
         } else {
-            leftBodies[id / 64] |= bodies[id / 64] & bit;
-            bodies[id / 64] &= ~bit;
+            leftBodies[id / 64] |= bodies[id / 64] & SlotBit(id);
+            RemoveSlot(bodies, id);
         }
     }
 
@@ -307,7 +320,7 @@ struct PhysicsWorld::Impl {
         }
         placement.pose = pose;
         if (placement.deferred) {
-            stale[id / 64] |= std::uint64_t{1} << (id % 64);
+            AddSlot(stale, id);
             staleLayers |= 1u << placement.layer;
             return;
         }
@@ -330,13 +343,12 @@ struct PhysicsWorld::Impl {
         placement.radius = slots[id].desc.shape.radius;
         placement.small = placement.deferred && placement.radius < 0.5 * grid.Settings().cellSize;
     }
-    bool IsStale(std::uint32_t id) const { return ((stale[id / 64] >> (id % 64)) & 1u) != 0; }
     // Makes a deferred sphere's world shape and hot bounds follow its latest move, as Refresh would have.
     void Settle(std::uint32_t id) {
-        if (!IsStale(id)) {
+        if (!HasSlot(stale, id)) {
             return;
         }
-        stale[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+        RemoveSlot(stale, id);
         WorldShape& shape = shapes[id];
         shape.centre = Vec3(placements[id].pose.position);
         shape.bounds = {shape.centre - Vec3(shape.radius), shape.centre + Vec3(shape.radius)};
@@ -381,7 +393,7 @@ struct PhysicsWorld::Impl {
         }
     }
     void Reshape(std::uint32_t id) {
-        stale[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+        RemoveSlot(stale, id);
         shapes[id] = physics_detail::MakeWorldShape(slots[id].desc.shape, placements[id].pose);
         hot[id].bounds = shapes[id].bounds;
         NoteDeferred(id);
@@ -431,7 +443,7 @@ struct PhysicsWorld::Impl {
     // The body's set holds `partners` (not empty) from now on.
     void StoreSet(std::uint32_t id, const std::vector<Partner>& partners) {
         ContactSet& set = contactSets[id];
-        holding[id / 64] |= std::uint64_t{1} << (id % 64);
+        AddSlot(holding, id);
         set.count = static_cast<std::uint32_t>(partners.size());
         const std::size_t inlineCount = std::min<std::size_t>(partners.size(), ContactSet::kInline);
         std::copy_n(partners.begin(), inlineCount, set.partners);
@@ -445,7 +457,7 @@ struct PhysicsWorld::Impl {
     }
     void EmptySet(std::uint32_t id) {
         contactSets[id].count = 0;
-        holding[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+        RemoveSlot(holding, id);
     }
     // Empties the sets of the bodies that were left out since the last call.
     void ForgetLeftBodies() {
