@@ -126,6 +126,7 @@ TEST(SaveFailure, AFlushThatFailsAfterTheSaveKeepsThePreviousRecordAndIsToldOnce
     EXPECT_EQ(game.ReadSave().Round, 6);
     AtomicFileTestHook::FailFlushesWith(EIO);
     CompleteRound(game);
+    BackgroundFlush::WaitForPendingWrites();  // the failed flush is back before the next save looks
     CompleteRound(game);
     AtomicFileTestHook::FailFlushesWith(std::nullopt);
     EXPECT_EQ(SaveFailuresTold(log).size(), 1u);  // a new episode is told again
