@@ -944,24 +944,29 @@ bool PhysicsWorld::Impl::Cast(const Vector3& origin, double radius, const Vector
             constexpr int step = decltype(up)::value ? 1 : -1;
             int ka = ClampedCell(up ? pa - r : pa + r, na);
             ka = up ? std::max(ka, 0) : std::min(ka, na - 1);
-            // The line's index as a double too, stepped along with it (exactly), to spare two conversions
-            // a line.
-            double line = ka;
-            for (; ka >= 0 && ka < na; ka += step, line += step) {
-                const double low = (line - r - pa) * inverseDa;
-                const double high = (line + 1.0 + r - pa) * inverseDa;
-                const double first = up ? low : high;
-                const double last = up ? high : low;
-                const double enter = 0.0 < first ? first : 0.0;
-                if (enter > reach) {
+            // The times the disc enters and leaves a line, and its side coordinate then, are stepped from
+            // line to line instead of being worked out afresh. The steps round a little differently from
+            // the products, by some 1e-13 cells over a whole grid; the query margin in r (1e-9 cells)
+            // covers that many times over, so every line and cell the disc really reaches is still
+            // visited, and a line is left out only when nothing in it can be met before the best hit.
+            const double line = ka;
+            const double stepT = step * inverseDa;  // > 0: the times grow along the walk
+            const double stepB = stepT * db;
+            double first = ((up ? line - r : line + 1.0 + r) - pa) * inverseDa;
+            double last = ((up ? line + 1.0 + r : line - r) - pa) * inverseDa;
+            double bFirst = pb + first * db;
+            double bLast = pb + last * db;
+            for (; ka >= 0 && ka < na;
+                 ka += step, first += stepT, last += stepT, bFirst += stepB, bLast += stepB) {
+                if (first > reach) {
                     break;
                 }
-                const double exit = reach < last ? reach : last;
-                if (exit < enter) {
-                    continue;
+                if (last < 0.0) {
+                    continue;  // behind the origin
                 }
-                const double bAtEnter = pb + enter * db;
-                const double bAtExit = pb + exit * db;
+                // The disc is in the line from max(first, 0) to min(last, reach).
+                const double bAtEnter = first > 0.0 ? bFirst : pb;
+                const double bAtExit = last < reach ? bLast : pb + reach * db;
                 visitRow(ka, (bGrows ? bAtEnter : bAtExit) - r, (bGrows ? bAtExit : bAtEnter) + r);
             }
         };
