@@ -429,9 +429,10 @@ TEST(PhysicsQueryTest, EveryUseOfABallSeesItsLatestMove) {
 }
 
 // A grid of at most 64 cells a side walks its lines of cells through bit masks of the cells that list
-// anything; a larger one reads every cell. Over the same field, placed so that it reaches the last cell of
-// the smaller grid, both must meet the same colliders in the same order and give the same answers to the
-// bit, for flat and steep casts, rays and spheres, near and far limits.
+// anything; a larger one reads every cell; a grid of one cell lists everything in it and walks nothing.
+// Over the same field, placed so that it reaches the last cell of the smaller grid, all three must give
+// the same answers to the bit, for flat and steep casts, rays and spheres, near and far limits, and for
+// casts that ride along the edges of cells, where a walk that steps from line to line could lose a cell.
 TEST(PhysicsQueryTest, LineMasksMeetWhatAWalkOverEveryCellMeets) {
     PhysicsWorldSettings masked;
     masked.gridOrigin = {-55.5f, -37.5f};  // the field's far walls end on the edges of cells 63
@@ -440,39 +441,55 @@ TEST(PhysicsQueryTest, LineMasksMeetWhatAWalkOverEveryCellMeets) {
     PhysicsWorldSettings unmasked = masked;
     unmasked.cellsX = 65;
     unmasked.cellsZ = 65;
+    PhysicsWorldSettings oneCell = masked;
+    oneCell.cellsX = 1;
+    oneCell.cellsZ = 1;
+    oneCell.cellSize = 128.0f;
     PhysicsWorld withMasks(masked);
     PhysicsWorld withoutMasks(unmasked);
+    PhysicsWorld withOneCell(oneCell);
     for (const testing::FieldItem& item : testing::MakeField(7, true)) {
         ColliderDesc desc;
         desc.shape = item.shape;
         desc.pose = item.pose;
         withMasks.Add(desc);
         withoutMasks.Add(desc);
+        withOneCell.Add(desc);
     }
     const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
     const float limits[] = {std::numeric_limits<float>::infinity(), 50.0f, 3.0f, 0.4f};
     RandomGenerator random(11);
     for (int i = 0; i < 4000; ++i) {
         const bool flat = i % 4 != 0;
-        const Vector3 origin(random.NextFloat(-2.0f, 9.0f), flat ? 0.0f : random.NextFloat(-1.5f, 1.5f),
-                             random.NextFloat(-2.0f, 27.0f));
-        const float angle = random.NextFloat(0.0f, 6.2831853f);
+        Vector3 origin(random.NextFloat(-2.0f, 9.0f), flat ? 0.0f : random.NextFloat(-1.5f, 1.5f),
+                       random.NextFloat(-2.0f, 27.0f));
+        float angle = random.NextFloat(0.0f, 6.2831853f);
+        const float radius = i % 3 == 0 ? 0.0f : 0.3f;
+        if (i % 5 == 0) {
+            // Along x or z, the disc's side just on a cell edge (cell edges lie on half units).
+            const bool alongX = i % 10 == 0;
+            float& side = alongX ? origin.z : origin.x;
+            side = std::round(side) + 0.5f + (i % 20 < 10 ? radius : -radius);
+            angle = (alongX ? 0.0f : 1.5707963f) + (i % 2 == 0 ? 3.1415927f : 0.0f) +
+                    random.NextFloat(-1e-3f, 1e-3f);
+        }
         const Vector3 direction(std::cos(angle), flat ? 0.0f : random.NextFloat(-1.0f, 1.0f),
                                 std::sin(angle));
-        const float radius = i % 3 == 0 ? 0.0f : 0.3f;
         const float limit = limits[i % 4];
         SCOPED_TRACE(::testing::Message() << "cast " << i);
         const std::optional<CastHit> a = withMasks.SphereCast(origin, radius, direction, limit);
-        const std::optional<CastHit> b = withoutMasks.SphereCast(origin, radius, direction, limit);
-        ASSERT_EQ(a.has_value(), b.has_value());
-        if (!a) {
-            continue;
-        }
-        EXPECT_EQ(a->collider, b->collider);
-        EXPECT_EQ(bits(a->distance), bits(b->distance));
-        for (int axis = 0; axis < 3; ++axis) {
-            EXPECT_EQ(bits(a->point[axis]), bits(b->point[axis]));
-            EXPECT_EQ(bits(a->normal[axis]), bits(b->normal[axis]));
+        for (const PhysicsWorld* other : {&withoutMasks, &withOneCell}) {
+            const std::optional<CastHit> b = other->SphereCast(origin, radius, direction, limit);
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (!a) {
+                continue;
+            }
+            EXPECT_EQ(a->collider, b->collider);
+            EXPECT_EQ(bits(a->distance), bits(b->distance));
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_EQ(bits(a->point[axis]), bits(b->point[axis]));
+                EXPECT_EQ(bits(a->normal[axis]), bits(b->normal[axis]));
+            }
         }
     }
 }
