@@ -260,8 +260,8 @@ struct PhysicsWorld::Impl {
         h.rigid = collider.desc.hasRigidBody;
         if (h.enabled && h.rigid) {
             AddSlot(bodies, id);
-        } else {
-            leftBodies[id / 64] |= bodies[id / 64] & SlotBit(id);
+        } else if (HasSlot(bodies, id)) {
+            AddSlot(leftBodies, id);  // its contact set is emptied at the next detection
             RemoveSlot(bodies, id);
         }
     }
