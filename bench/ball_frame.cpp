@@ -25,6 +25,7 @@
 #include "bench/ball_field.h"
 #include "bench/floor_kernel.h"
 #include "game/balls/ball.h"
+#include "game/balls/ball_flight.h"
 #include "game/balls/balls_spawner.h"
 #include "game/balls/raycast_mover.h"
 #include "game/board/item_data.h"
@@ -104,6 +105,18 @@ void BM_FloorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The floor's frames, a fixed number of them, for the same profilers as BM_BallFrameFixedCount.
+[[gnu::noinline]] void ProfiledFloorFrames(bench::FloorKernel& kernel, benchmark::State& state) {
+    for (auto _ : state) {
+        kernel.Frame(kFrameTime);
+    }
+}
+void BM_FloorFrameFixedCount(benchmark::State& state) {
+    bench::FloorKernel kernel(static_cast<int>(state.range(0)));
+    ProfiledFloorFrames(kernel, state);
+}
+BENCHMARK(BM_FloorFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
+
 // The parts of a frame with 1,000 balls, each timed alone over every ball in flight (per_ball_ns): a world
 // cast along each ball's travel, the same cast through the scene's query, one contact detection pass, the
 // per-frame moves, the moves with the pose sync that the next query makes, and the per-step re-cast checks.
@@ -117,6 +130,7 @@ void BM_FramePhases(benchmark::State& state) {
         }
     }
     PhysicsScene* physics = PhysicsScene::Current();
+    BallFlight& flight = BallFlight::Of(field.engine().scene());
     const QueryFilter obstacles{RaycastMover::ObstacleMask, true};
     std::vector<ContactEvent> events;
     const auto phase = static_cast<int>(state.range(0));
@@ -145,17 +159,13 @@ void BM_FramePhases(benchmark::State& state) {
                 break;
             case 3:
             case 4:
-                for (RaycastMover* mover : movers) {
-                    mover->Update();
-                }
+                flight.FrameStep();
                 if (phase == 4) {
                     physics->Sync();
                 }
                 break;
             default:
-                for (RaycastMover* mover : movers) {
-                    mover->FixedUpdate();
-                }
+                flight.FixedStep();
                 break;
         }
     }

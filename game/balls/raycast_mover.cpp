@@ -1,8 +1,7 @@
 #include "game/balls/raycast_mover.h"
 
+#include "game/balls/ball_flight.h"
 #include "platform/physics/components/physics.h"
-#include "platform/scene/game_object.h"
-#include "platform/scene/time.h"
 
 namespace volley {
 
@@ -10,6 +9,9 @@ void RaycastMover::Shoot(const Vector3& direction) {
     _moveDirection = BounceRule::LaunchDirection(direction);
     CheckCollision(direction);
     _canMove = true;
+    if (isActiveAndEnabled()) {
+        JoinFlight();
+    }
 }
 
 void RaycastMover::CheckCollision(Vector3 direction) {
@@ -21,26 +23,28 @@ void RaycastMover::CheckCollision(Vector3 direction) {
                                _moveDirection);
 }
 
-void RaycastMover::Update() {
-    if (!_canMove) {
-        return;
-    }
-    GameObject* object = gameObject();
-    object->SetPosition(math::MoveTowards(object->position(), _collisionPoint,
-                                          static_cast<float>(_speed) * Time::deltaTime()));
-}
-
-void RaycastMover::FixedUpdate() {
-    if (!_canMove) {
-        return;
-    }
-    if (BounceRule::NeedsRecast(gameObject()->position(), _collisionPoint)) {
-        CheckCollision(_moveDirection);
+void RaycastMover::OnEnable() {
+    // A copy of a ball in flight flies on from where it was copied.
+    if (_canMove) {
+        JoinFlight();
     }
 }
 
 void RaycastMover::OnDisable() {
     _canMove = false;
+    LeaveFlight();
+}
+
+void RaycastMover::JoinFlight() {
+    if (_flightSlot.flight == nullptr && scene() != nullptr) {
+        BallFlight::Of(*scene()).Add(*this);
+    }
+}
+
+void RaycastMover::LeaveFlight() {
+    if (_flightSlot.flight != nullptr) {
+        _flightSlot.flight->Remove(*this);
+    }
 }
 
 }  // namespace volley

@@ -9,13 +9,21 @@
 // re-cast repeats while the ball is close, an obstacle that vanished on the way is noticed and the ball
 // carries on to whatever lies beyond. Disabling (the ball's object deactivated) stops the motion; the
 // point and the direction are kept until the next Shoot.
+//
+// The scene's BallFlight moves and checks every ball in flight, in one pass per frame (MoveTowardsPoint)
+// and one per physics step (RecastIfNear); a mover is in it from Shoot until it is disabled.
+#include <cstdint>
+
 #include "game/balls/bounce_rule.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/game_object.h"
 
 namespace volley {
+
+class BallFlight;
 
 // Aligned to a cache line, with what every frame's move and every step's check read (the point, the
 // flag, the speed) in the line of the component's own fields; the direction is read only by casts.
@@ -42,8 +50,19 @@ class alignas(64) RaycastMover : public Component {
     const Vector3& collisionPoint() const { return _collisionPoint; }
     int speed() const { return _speed; }
 
-    void Update() override;
-    void FixedUpdate() override;
+    // The frame's move: towards the collision point by at most `distance`, without passing it.
+    void MoveTowardsPoint(float distance) {
+        GameObject* object = gameObject();
+        object->SetPosition(math::MoveTowards(object->position(), _collisionPoint, distance));
+    }
+    // The step's check: a re-cast along the travel direction when the ball is near its collision point.
+    void RecastIfNear() {
+        if (BounceRule::NeedsRecast(gameObject()->position(), _collisionPoint)) {
+            CheckCollision(_moveDirection);
+        }
+    }
+
+    void OnEnable() override;
     void OnDisable() override;
 
     template <class Self>
@@ -52,10 +71,25 @@ class alignas(64) RaycastMover : public Component {
     }
 
   private:
+    friend class BallFlight;
+    // The mover's place in its scene's BallFlight (none: nullptr). A copy (a clone) has no place of its
+    // own yet.
+    struct FlightSlot {
+        BallFlight* flight = nullptr;
+        std::uint32_t index = 0;
+        FlightSlot() = default;
+        FlightSlot(const FlightSlot& /*other*/) {}
+        FlightSlot& operator=(const FlightSlot& /*other*/) { return *this; }
+    };
+
+    void JoinFlight();
+    void LeaveFlight();
+
     Vector3 _collisionPoint{0.0f};
     bool _canMove = false;
     int _speed = 20;
     Vector3 _moveDirection{0.0f};
+    FlightSlot _flightSlot;
 };
 
 }  // namespace volley

@@ -6,27 +6,11 @@
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/fetch_ahead.h"
+#include "platform/scene/guarded_call.h"
 #include "platform/scene/time.h"
 
 namespace volley {
-namespace {
-
-// A failing callback is reported like the engine reports any script failure and does not stop the
-// frame: the other components still run.
-template <class F>
-void Guarded(Component& component, F&& call) {
-    try {
-        call();
-    } catch (const AssertionFailure&) {
-        throw;  // tests turn assertions into exceptions and expect to see them
-    } catch (const std::exception& error) {
-        Debug::LogException(component.Describe() + ": " + error.what());
-    } catch (...) {
-        Debug::LogException(component.Describe() + ": unknown exception");
-    }
-}
-
-}  // namespace
 
 Scene::Scene() {
     static std::uint64_t scenes = 0;
@@ -220,7 +204,7 @@ void Scene::Awake(Component& component) {
         return;
     }
     component._awake = true;
-    Guarded(component, [&] { component.Awake(); });
+    GuardedCall(component, [&] { component.Awake(); });
 }
 
 void Scene::Refresh(Component& component) {
@@ -244,7 +228,7 @@ void Scene::Enable(Component& component) {
         component._startQueued = true;
         _pendingStarts.push_back(&component);
     }
-    Guarded(component, [&] { component.OnEnable(); });
+    GuardedCall(component, [&] { component.OnEnable(); });
 }
 
 void Scene::Disable(Component& component) {
@@ -252,7 +236,7 @@ void Scene::Disable(Component& component) {
     for (int list = 0; list < 3; ++list) {
         RemoveFromList(component, list);
     }
-    Guarded(component, [&] { component.OnDisable(); });
+    GuardedCall(component, [&] { component.OnDisable(); });
 }
 
 void Scene::AddToList(Component& component, int list) {
@@ -343,7 +327,7 @@ void Scene::RunPendingStarts() {
             component->_startQueued = false;
             if (component->_live && !component->_started) {
                 component->_started = true;
-                Guarded(*component, [&] { component->Start(); });
+                GuardedCall(*component, [&] { component->Start(); });
             }
         }
     }
@@ -352,31 +336,17 @@ void Scene::RunPendingStarts() {
 template <void (Component::*Callback)()>
 void Scene::RunList(int list) {
     // Components enabled during the loop are called from the next frame on, after their start.
-    std::vector<Component*>& items = _lists[list].items;
-    const std::size_t count = items.size();
-    // A long list (the balls) is a walk through objects scattered over the heap: each component and then
-    // its object are fetched some calls ahead, so that their cache misses overlap instead of adding up.
-    constexpr std::size_t kComponentAhead = 8;
-    constexpr std::size_t kObjectAhead = 4;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kComponentAhead < count && items[i + kComponentAhead] != nullptr) {
-            const char* ahead = reinterpret_cast<const char*>(items[i + kComponentAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+    ForEachFetchingAhead(_lists[list].items, [](Component& component) {
+        if (component._started) {
+            GuardedCall(component, [&] { (component.*Callback)(); });
         }
-        if (i + kObjectAhead < count && items[i + kObjectAhead] != nullptr) {
-            const char* object = reinterpret_cast<const char*>(items[i + kObjectAhead]->_gameObject);
-            __builtin_prefetch(object);
-            __builtin_prefetch(object + 64);
-        }
-        Component* component = items[i];
-        if (component != nullptr && component->_started) {
-            Guarded(*component, [&] { (component->*Callback)(); });
-        }
-    }
+    });
 }
 
 void Scene::RunFixedUpdate() {
+    for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
+        _serviceOrder[i]->FixedStep();
+    }
     RunList<&Component::FixedUpdate>(Component::FixedList);
 }
 
@@ -388,6 +358,9 @@ void Scene::AfterFixedStep() {
 
 void Scene::RunUpdate() {
     RunList<&Component::Update>(Component::UpdateList);
+    for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
+        _serviceOrder[i]->FrameStep();
+    }
     for (std::size_t i = 0; i < _serviceOrder.size(); ++i) {
         _serviceOrder[i]->AfterUpdate();
     }
@@ -434,7 +407,7 @@ void Scene::SendApplicationPause(bool paused) {
     for (std::size_t i = 0; i < count; ++i) {
         for (const auto& component : _objects[i]->_components) {
             if (component->_live) {
-                Guarded(*component, [&] { component->OnApplicationPause(paused); });
+                GuardedCall(*component, [&] { component->OnApplicationPause(paused); });
             }
         }
     }
@@ -445,7 +418,7 @@ void Scene::SendApplicationQuit() {
     for (std::size_t i = 0; i < count; ++i) {
         for (const auto& component : _objects[i]->_components) {
             if (component->_live) {
-                Guarded(*component, [&] { component->OnApplicationQuit(); });
+                GuardedCall(*component, [&] { component->OnApplicationQuit(); });
             }
         }
     }
@@ -465,7 +438,7 @@ void Scene::Unload() {
         for (const auto& component : _objects[i]->_components) {
             if (component->_awake && !component->_destroyed) {
                 component->_destroyed = true;
-                Guarded(*component, [&] { component->OnDestroy(); });
+                GuardedCall(*component, [&] { component->OnDestroy(); });
             }
         }
     }

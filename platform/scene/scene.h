@@ -34,6 +34,12 @@ struct CloneMap;
 class SceneService {
   public:
     virtual ~SceneService() = default;
+    // Each physics step, before the components' per-step callbacks: work a service does for many
+    // components at once (the balls in flight) instead of one callback each.
+    virtual void FixedStep() {}
+    // Each frame, after the components' per-frame callbacks and before any service's AfterUpdate: the
+    // per-frame counterpart of FixedStep.
+    virtual void FrameStep() {}
     // After the per-step callbacks of every physics step: collision detection and its callbacks.
     virtual void AfterFixedStep() {}
     // At the very beginning of a frame, before anything else (input polling).

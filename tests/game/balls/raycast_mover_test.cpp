@@ -192,6 +192,43 @@ TEST_F(RaycastMoverTest, DeactivationStopsTheBallWhereItIs) {
     ExpectNear(ball->gameObject()->position(), stopped);
 }
 
+// Balls in flight move together: a copy of a ball in flight flies on from where it was copied, and
+// stopping any one of them leaves the others running.
+TEST_F(RaycastMoverTest, ACopyOfABallInFlightFliesOnAndEachStopsAlone) {
+    Json objects = Arena(-10.3f, 10.3f, -10.3f, 10.3f);
+    objects.push_back(BallObject("Other", Vector3(0, 0, -5)));
+    HeadlessScene game(SceneWith(objects));
+    auto* ball = game.Get<Ball>("/Ball");
+    auto* other = game.Get<Ball>("/Other");
+    ball->Shoot(Vector3(1, 0, 0));
+    other->Shoot(Vector3(0, 0, 1));
+    game.Frames(3);
+    Scene& scene = game.engine().scene();
+    auto* copy = scene.Clone(*ball->gameObject(), nullptr, true)->GetComponent<Ball>();
+    ASSERT_TRUE(copy->mover()->canMove());
+
+    const auto moved = [&](const std::vector<Ball*>& balls) {
+        std::vector<Vector3> before;
+        for (Ball* b : balls) {
+            before.push_back(b->gameObject()->position());
+        }
+        game.Frames(3);
+        std::vector<bool> result;
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            result.push_back(math::Magnitude(balls[i]->gameObject()->position() - before[i]) > 0.5f);
+        }
+        return result;
+    };
+    EXPECT_EQ(moved({ball, copy, other}), (std::vector<bool>{true, true, true}));
+    ball->gameObject()->SetActive(false);
+    EXPECT_EQ(moved({ball, copy, other}), (std::vector<bool>{false, true, true}));
+    copy->gameObject()->SetActive(false);
+    ball->gameObject()->SetActive(true);  // stopped until shot again
+    EXPECT_EQ(moved({ball, copy, other}), (std::vector<bool>{false, false, true}));
+    ball->Shoot(Vector3(-1, 0, 0));
+    EXPECT_EQ(moved({ball, copy, other}), (std::vector<bool>{true, false, true}));
+}
+
 // A numbered block as the board's template has it: contact volume and rigid body on layer 10.
 Json Block(const std::string& name, const Vector3& centre, int health) {
     return {

@@ -1,0 +1,63 @@
+#include "game/balls/ball_flight.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "game/balls/raycast_mover.h"
+#include "platform/scene/fetch_ahead.h"
+#include "platform/scene/guarded_call.h"
+#include "platform/scene/time.h"
+
+namespace volley {
+
+BallFlight& BallFlight::Of(Scene& scene) {
+    if (BallFlight* flight = scene.Service<BallFlight>()) {
+        return *flight;
+    }
+    return *scene.AddService(std::make_unique<BallFlight>());
+}
+
+void BallFlight::Add(RaycastMover& mover) {
+    mover._flightSlot.flight = this;
+    mover._flightSlot.index = static_cast<std::uint32_t>(_movers.size());
+    _movers.push_back(&mover);
+}
+
+void BallFlight::Remove(RaycastMover& mover) {
+    _movers[mover._flightSlot.index] = nullptr;
+    mover._flightSlot.flight = nullptr;
+    ++_holes;
+}
+
+void BallFlight::Compact() {
+    std::size_t write = 0;
+    for (RaycastMover* mover : _movers) {
+        if (mover != nullptr) {
+            mover->_flightSlot.index = static_cast<std::uint32_t>(write);
+            _movers[write++] = mover;
+        }
+    }
+    _movers.resize(write);
+    _holes = 0;
+}
+
+template <class Visit>
+void BallFlight::ForEachMover(Visit&& visit) {
+    if (_holes != 0) {
+        Compact();
+    }
+    ForEachFetchingAhead(_movers, [&](RaycastMover& mover) { GuardedCall(mover, [&] { visit(mover); }); });
+}
+
+void BallFlight::FixedStep() {
+    ForEachMover([](RaycastMover& mover) { mover.RecastIfNear(); });
+}
+
+void BallFlight::FrameStep() {
+    const float deltaTime = Time::deltaTime();
+    ForEachMover([deltaTime](RaycastMover& mover) {
+        mover.MoveTowardsPoint(static_cast<float>(mover.speed()) * deltaTime);
+    });
+}
+
+}  // namespace volley
