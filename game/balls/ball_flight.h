@@ -22,7 +22,6 @@ class BallFlight : public SceneService {
 
     void Add(RaycastMover& mover);
     void Remove(RaycastMover& mover);
-    std::size_t size() const { return _movers.size() - _holes; }
 
     // Every ball in flight re-casts when it is near its collision point.
     void FixedStep() override;

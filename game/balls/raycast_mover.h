@@ -26,7 +26,7 @@ namespace volley {
 class BallFlight;
 
 // Aligned to a cache line, with what every frame's move and every step's check read (the point, the
-// flag, the speed) in the line of the component's own fields; the direction is read only by casts.
+// speed) in the line of the component's own fields; the direction is read only by casts.
 class alignas(64) RaycastMover : public Component {
   public:
     // The numbers of the rule (bounce_rule.h), under the names tests and the preview know.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/scene/game_object.h"
+#include "platform/scene/component.h"
 
 namespace volley {
 
