@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/balls/raycast_mover.h"
+#include "platform/physics/components/physics_scene.h"
 #include "platform/scene/fetch_ahead.h"
 #include "platform/scene/guarded_call.h"
 #include "platform/scene/time.h"
@@ -55,8 +56,19 @@ void BallFlight::FixedStep() {
 
 void BallFlight::FrameStep() {
     const float deltaTime = Time::deltaTime();
-    ForEachMover([deltaTime](RaycastMover& mover) {
-        mover.MoveTowardsPoint(static_cast<float>(mover.speed()) * deltaTime);
+    // Each ball's physics pose is written as the ball moves, while its object is in the cache, instead of
+    // the physics walking the moved balls again at its next query.
+    PhysicsScene* physics = owner()->Service<PhysicsScene>();
+    const int followed = physics != nullptr ? physics->movedList() : -1;
+    ForEachMover([&](RaycastMover& mover) {
+        GameObject& object = *mover.gameObject();
+        const Vector3 next = mover.PositionAfter(static_cast<float>(mover.speed()) * deltaTime);
+        if (followed < 0) {
+            object.SetPosition(next);
+            return;
+        }
+        object.SetPositionFollowed(next, followed);
+        physics->FollowMove(object);
     });
 }
 

@@ -10,7 +10,7 @@
 // carries on to whatever lies beyond. Disabling (the ball's object deactivated) stops the motion; the
 // point and the direction are kept until the next Shoot.
 //
-// The scene's BallFlight moves and checks every ball in flight, in one pass per frame (MoveTowardsPoint)
+// The scene's BallFlight moves and checks every ball in flight, in one pass per frame (PositionAfter)
 // and one per physics step (RecastIfNear); a mover is in it from Shoot until it is disabled.
 #include <cstdint>
 
@@ -50,10 +50,10 @@ class alignas(64) RaycastMover : public Component {
     const Vector3& collisionPoint() const { return _collisionPoint; }
     int speed() const { return _speed; }
 
-    // The frame's move: towards the collision point by at most `distance`, without passing it.
-    void MoveTowardsPoint(float distance) {
-        GameObject* object = gameObject();
-        object->SetPosition(math::MoveTowards(object->position(), _collisionPoint, distance));
+    // Where the frame's move takes the ball: towards the collision point by at most `distance`, without
+    // passing it.
+    Vector3 PositionAfter(float distance) const {
+        return math::MoveTowards(gameObject()->position(), _collisionPoint, distance);
     }
     // The step's check: a re-cast along the travel direction when the ball is near its collision point.
     void RecastIfNear() {

@@ -120,7 +120,11 @@ const glm::mat4& GameObject::RefreshWorld() const {
         // it, as the full product below would give.
         if (_parent != nullptr) {
             const glm::mat4& p = _parent->localToWorld();
-            _world = p;
+            if (!(_translatedOnly && _parent->_translatedOnly)) {
+                // Otherwise the first three columns are the identity's in both matrices already (a ball
+                // under the launcher, every frame), and the last is written below.
+                _world = p;
+            }
             // Summed in the order of the matrix product, so that the result is the same to the bit.
             _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
             _translatedOnly = _parent->_translatedOnly;
@@ -154,11 +158,16 @@ const glm::mat4& GameObject::RefreshWorldInverse() const {
 }
 
 void GameObject::SetPosition(const Vector3& worldPosition) {
-    if (_parent == nullptr) {
-        SetLocalPosition(worldPosition);
-        return;
-    }
-    SetLocalPosition(Vector3(_parent->worldToLocal() * glm::vec4(worldPosition, 1.0f)));
+    SetLocalPosition(LocalPositionFor(worldPosition));
+}
+
+void GameObject::SetPositionFollowed(const Vector3& worldPosition, int followedList) {
+    VOLLEY_ASSERT(followedList >= 0 && followedList < static_cast<int>(_watchers.size()),
+                  "no moved list " + std::to_string(followedList));
+    _localPosition = LocalPositionFor(worldPosition);
+    MarkTransformDirty(static_cast<std::uint8_t>(1u << followedList));
+    // The caller reads the new world pose back at once, to hand it on.
+    RefreshWorld();
 }
 
 Quaternion GameObject::rotation() const {
@@ -221,10 +230,12 @@ void GameObject::RemoveTransformWatcher(int movedList) {
     }
 }
 
-void GameObject::MarkTransformDirty() {
+void GameObject::MarkTransformDirty(std::uint8_t followed) {
     _worldDirty = true;
     _worldInverseDirty = true;
-    const auto due = static_cast<std::uint8_t>(_watchedLists & ~_queuedLists);
+    // Left off a followed list, the object breaks no ancestor's mark: a mark promises that the object is on
+    // every list it is watched for, so while it is off one, no ancestor is marked.
+    const auto due = static_cast<std::uint8_t>(_watchedLists & ~_queuedLists & ~followed);
     if (due != 0 && _scene != nullptr) {
         _queuedLists |= due;
         _scene->QueueMoved(*this, due);

@@ -61,6 +61,11 @@ class alignas(64) GameObject {
     void SetLocalScale(const Vector3& scale);
     Vector3 position() const { return Vector3(localToWorld()[3]); }
     void SetPosition(const Vector3& worldPosition);
+    // SetPosition for a mover that brings the consumer of moved list `followedList` up to date itself, at
+    // once (the ball flight writes each ball's physics pose as it moves the ball): the object is not put on
+    // that list for this move. Every other list and the children learn of the move as from SetPosition.
+    // The world matrix is brought up to date at once, for the caller to read.
+    void SetPositionFollowed(const Vector3& worldPosition, int followedList);
     Quaternion rotation() const;
     // Rotation about the world y axis, in degrees, of this object's world orientation.
     float WorldYawDegrees() const {
@@ -173,7 +178,13 @@ class alignas(64) GameObject {
     const glm::mat4& RefreshWorld() const;
     float TurnedYawDegrees() const;
     const glm::mat4& RefreshWorldInverse() const;
-    void MarkTransformDirty();
+    // `followed`: bits of the moved lists whose consumer the caller brings up to date itself.
+    void MarkTransformDirty(std::uint8_t followed = 0);
+    // The local position that puts this object at `worldPosition`.
+    Vector3 LocalPositionFor(const Vector3& worldPosition) const {
+        return _parent == nullptr ? worldPosition
+                                  : Vector3(_parent->worldToLocal() * glm::vec4(worldPosition, 1.0f));
+    }
     // Out of line, so that the common move (children marked already) inlines MarkTransformDirty.
     [[gnu::noinline]] void MarkChildrenDirty();
     // This object left the state _subtreeMarked promises of its ancestors.

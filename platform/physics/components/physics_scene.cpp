@@ -87,6 +87,22 @@ void PhysicsScene::SetLive(Collider& collider, bool live) {
     _world.SetEnabled(collider._handle, live);
 }
 
+template <class Emit>
+void PhysicsScene::ForEachPoseOf(const GameObject& object, Emit&& emit) const {
+    if (object.index() >= _records.size()) {
+        return;
+    }
+    const ObjectRecord& record = _records[object.index()];
+    if (!record.only.IsNull()) {
+        // What Collider::WorldPose gives, from the record's copy of the centre.
+        emit(record.only, ColliderPose{object.TransformPoint(record.onlyCenter), object.WorldYawDegrees()});
+        return;
+    }
+    for (Collider* collider : record.colliders) {
+        emit(collider->_handle, collider->WorldPose());
+    }
+}
+
 void PhysicsScene::SyncMoved() {
     // The new poses from the moved objects and their records, in the scene's one walk over the objects,
     // then the world's records in one call: each walk fetches its items a few ahead (the objects and
@@ -97,21 +113,16 @@ void PhysicsScene::SyncMoved() {
         if (ahead != nullptr && ahead->index() < records) {
             __builtin_prefetch(&_records[ahead->index()]);
         }
-        if (object.index() >= records) {
-            return;
-        }
-        const ObjectRecord& record = _records[object.index()];
-        if (!record.only.IsNull()) {
-            // What Collider::WorldPose gives, from the record's copy of the centre.
-            _poseChanges.push_back({record.only, ColliderPose{object.TransformPoint(record.onlyCenter),
-                                                              object.WorldYawDegrees()}});
-            return;
-        }
-        for (Collider* collider : record.colliders) {
-            _poseChanges.push_back({collider->_handle, collider->WorldPose()});
-        }
+        ForEachPoseOf(object, [&](ColliderHandle handle, const ColliderPose& pose) {
+            _poseChanges.push_back({handle, pose});
+        });
     });
     _world.SetPoses(_poseChanges);
+}
+
+void PhysicsScene::FollowMove(const GameObject& object) {
+    ForEachPoseOf(object,
+                  [&](ColliderHandle handle, const ColliderPose& pose) { _world.SetPose(handle, pose); });
 }
 
 std::optional<RaycastHit> PhysicsScene::ToHit(const std::optional<CastHit>& hit) const {

@@ -55,6 +55,12 @@ class PhysicsScene : public SceneService {
         }
     }
 
+    // The moved list on which this bridge watches the objects of its colliders; -1 before the first one.
+    int movedList() const { return _movedList; }
+    // Writes the poses of `object`'s colliders to the world now: for a mover that moved the object with
+    // GameObject::SetPositionFollowed(position, movedList()), which keeps it off the list that Sync walks.
+    void FollowMove(const GameObject& object);
+
     // Called by colliders.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
@@ -71,6 +77,9 @@ class PhysicsScene : public SceneService {
     };
 
     void SyncMoved();
+    // emit(handle, pose) for each registered collider of `object`, from its record.
+    template <class Emit>
+    void ForEachPoseOf(const GameObject& object, Emit&& emit) const;
     std::optional<RaycastHit> ToHit(const std::optional<CastHit>& hit) const;
     // Rebuilds the list of `object`'s registered colliders, in the order of its components.
     void RefreshCollidersOf(GameObject& object);

@@ -68,6 +68,30 @@ TEST_F(ColliderSyncTest, CollidersFollowMovesOfTheirObjectAndOfAncestors) {
     EXPECT_EQ(Below(-3.0f, 16.6f), pairSphere);
 }
 
+// A mover that writes its objects' poses itself as it moves them (the ball flight) keeps them off the list
+// that Sync walks: the colliders stand where the objects are at once, with nothing left to sync, and a
+// later move of an ancestor still reaches them.
+TEST_F(ColliderSyncTest, AFollowedMoveIsInTheWorldAtOnceAndAnAncestorsLaterMoveStillReachesIt) {
+    holder->SetLocalPosition(Vector3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Below(10.0f, 1.0f), single->GetComponent<Collider>());  // synced: the holder's mark is gone
+
+    const int list = physics->movedList();
+    single->SetPositionFollowed(Vector3(3.0f, 0.0f, 3.0f), list);
+    physics->FollowMove(*single);
+    pair->SetPositionFollowed(Vector3(-3.0f, 0.0f, -3.0f), list);
+    physics->FollowMove(*pair);
+    EXPECT_FALSE(scene.HasMovedObjects(list));
+    EXPECT_EQ(single->localPosition(), Vector3(3.0f, 0.0f, 2.0f));
+    EXPECT_EQ(Below(10.0f, 1.0f), nullptr);
+    EXPECT_EQ(Below(3.0f, 3.0f), single->GetComponent<Collider>());
+    EXPECT_EQ(Below(-4.8f, -3.0f), pairBox);
+
+    holder->SetLocalPosition(Vector3(0.0f, 0.0f, 21.0f));
+    EXPECT_EQ(Below(3.0f, 3.0f), nullptr);
+    EXPECT_EQ(Below(3.0f, 23.0f), single->GetComponent<Collider>());
+    EXPECT_EQ(Below(-4.8f, 17.0f), pairBox);
+}
+
 TEST_F(ColliderSyncTest, CollidersTurnWithATurnedAncestor) {
     EXPECT_EQ(Below(-11.8f, 0.0f), pairBox);
     EXPECT_EQ(Below(-10.0f, 1.8f), nullptr);

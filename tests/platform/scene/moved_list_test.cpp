@@ -53,6 +53,31 @@ TEST(MovedListTest, EachListSeesItsWatchedObjectsOnceAndTakingOneLeavesTheOthers
     EXPECT_TRUE(scene.HasMovedObjects(drawing));
 }
 
+// A move whose mover brings one list's consumer up to date itself stays off that list alone.
+TEST(MovedListTest, AFollowedMoveStaysOffItsOwnListAndShowsOnTheOthers) {
+    Scene scene;
+    GameObject* parent = scene.CreateObject("Parent");
+    GameObject* ball = scene.CreateObject("Ball", parent);
+    scene.Begin();
+    const int physics = scene.OpenMovedList();
+    const int drawing = scene.OpenMovedList();
+    ball->AddTransformWatcher(physics);
+    ball->AddTransformWatcher(drawing);
+    parent->SetLocalPosition({1, 0, 0});
+
+    ball->SetPositionFollowed({4, 0, 2}, physics);  // queued on physics by the parent's move: stays there
+    EXPECT_EQ(Take(scene, physics), std::vector<GameObject*>{ball});
+    ball->SetPositionFollowed({5, 0, 2}, physics);
+    EXPECT_FALSE(scene.HasMovedObjects(physics));
+    EXPECT_EQ(Take(scene, drawing), std::vector<GameObject*>{ball});
+    EXPECT_EQ(ball->localPosition(), Vector3(4, 0, 2));
+    EXPECT_EQ(ball->position(), Vector3(5, 0, 2));
+
+    parent->SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(Take(scene, physics), std::vector<GameObject*>{ball});
+    EXPECT_EQ(ball->position(), Vector3(6, 0, 2));
+}
+
 // Moving an object whose descendants were all marked already skips them; every way a descendant can leave
 // that state (its matrix read, its list taken, a watcher added, a child made) must still let the next move
 // of an ancestor reach it.
