@@ -161,7 +161,7 @@ void GameObject::SetPosition(const Vector3& worldPosition) {
     SetLocalPosition(LocalPositionFor(worldPosition));
 }
 
-void GameObject::SetPositionFollowed(const Vector3& worldPosition, int followedList) {
+void GameObject::SetPositionFollowedInGeneral(const Vector3& worldPosition, int followedList) {
     VOLLEY_ASSERT(followedList >= 0 && followedList < static_cast<int>(_watchers.size()),
                   "no moved list " + std::to_string(followedList));
     _localPosition = LocalPositionFor(worldPosition);
@@ -233,15 +233,16 @@ void GameObject::RemoveTransformWatcher(int movedList) {
 void GameObject::MarkTransformDirty(std::uint8_t followed) {
     _worldDirty = true;
     _worldInverseDirty = true;
-    // Left off a followed list, the object breaks no ancestor's mark: a mark promises that the object is on
-    // every list it is watched for, so while it is off one, no ancestor is marked.
-    const auto due = static_cast<std::uint8_t>(_watchedLists & ~_queuedLists & ~followed);
-    if (due != 0 && _scene != nullptr) {
-        _queuedLists |= due;
-        _scene->QueueMoved(*this, due);
-    }
+    QueueOnWatchedLists(followed);
     if (!_subtreeMarked) {
         MarkChildrenDirty();
+    }
+}
+
+void GameObject::QueueMoved(std::uint8_t lists) {
+    if (_scene != nullptr) {
+        _queuedLists |= lists;
+        _scene->QueueMoved(*this, lists);
     }
 }
 

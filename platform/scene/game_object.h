@@ -65,7 +65,25 @@ class alignas(64) GameObject {
     // once (the ball flight writes each ball's physics pose as it moves the ball): the object is not put on
     // that list for this move. Every other list and the children learn of the move as from SetPosition.
     // The world matrix is brought up to date at once, for the caller to read.
-    void SetPositionFollowed(const Vector3& worldPosition, int followedList);
+    void SetPositionFollowed(const Vector3& worldPosition, int followedList) {
+        if (static_cast<std::size_t>(followedList) < _watchers.size() && _unturned && _unscaled &&
+            _translatedOnly && !_worldDirty && _parent != nullptr && _parent->_translatedOnly &&
+            !_parent->_worldDirty && !_parent->_worldInverseDirty) {
+            // A ball under the unturned launcher, every frame: what SetPosition and then RefreshWorld
+            // would do, to the bit (the same products), in one go.
+            const glm::mat4& p = _parent->_world;
+            _localPosition = Vector3(_parent->_worldInverse * glm::vec4(worldPosition, 1.0f));
+            _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
+            _worldInverseDirty = true;
+            QueueOnWatchedLists(static_cast<std::uint8_t>(1u << followedList));
+            if (!_subtreeMarked) {
+                MarkChildrenDirty();
+            }
+            UnmarkAncestors();
+            return;
+        }
+        SetPositionFollowedInGeneral(worldPosition, followedList);
+    }
     Quaternion rotation() const;
     // Rotation about the world y axis, in degrees, of this object's world orientation.
     float WorldYawDegrees() const {
@@ -178,8 +196,19 @@ class alignas(64) GameObject {
     const glm::mat4& RefreshWorld() const;
     float TurnedYawDegrees() const;
     const glm::mat4& RefreshWorldInverse() const;
+    void SetPositionFollowedInGeneral(const Vector3& worldPosition, int followedList);
     // `followed`: bits of the moved lists whose consumer the caller brings up to date itself.
     void MarkTransformDirty(std::uint8_t followed = 0);
+    // Puts the object on each list it is watched for and not on yet, but those of `followed`. Left off a
+    // followed list, the object breaks no ancestor's mark: a mark promises that the object is on every
+    // list it is watched for, so while it is off one, no ancestor is marked.
+    void QueueOnWatchedLists(std::uint8_t followed) {
+        const auto due = static_cast<std::uint8_t>(_watchedLists & ~_queuedLists & ~followed);
+        if (due != 0) {
+            QueueMoved(due);
+        }
+    }
+    void QueueMoved(std::uint8_t lists);
     // The local position that puts this object at `worldPosition`.
     Vector3 LocalPositionFor(const Vector3& worldPosition) const {
         return _parent == nullptr ? worldPosition

@@ -94,8 +94,7 @@ void PhysicsScene::ForEachPoseOf(const GameObject& object, Emit&& emit) const {
     }
     const ObjectRecord& record = _records[object.index()];
     if (!record.only.IsNull()) {
-        // What Collider::WorldPose gives, from the record's copy of the centre.
-        emit(record.only, ColliderPose{object.TransformPoint(record.onlyCenter), object.WorldYawDegrees()});
+        emit(record.only, OnlyPose(object, record));
         return;
     }
     for (Collider* collider : record.colliders) {
@@ -120,7 +119,7 @@ void PhysicsScene::SyncMoved() {
     _world.SetPoses(_poseChanges);
 }
 
-void PhysicsScene::FollowMove(const GameObject& object) {
+void PhysicsScene::FollowMoveOfMany(const GameObject& object) {
     ForEachPoseOf(object,
                   [&](ColliderHandle handle, const ColliderPose& pose) { _world.SetPose(handle, pose); });
 }

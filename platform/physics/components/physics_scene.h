@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/physics/physics_world.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
 namespace volley {
@@ -59,7 +60,14 @@ class PhysicsScene : public SceneService {
     int movedList() const { return _movedList; }
     // Writes the poses of `object`'s colliders to the world now: for a mover that moved the object with
     // GameObject::SetPositionFollowed(position, movedList()), which keeps it off the list that Sync walks.
-    void FollowMove(const GameObject& object);
+    void FollowMove(const GameObject& object) {
+        if (object.index() < _records.size() && !_records[object.index()].only.IsNull()) {
+            const ObjectRecord& record = _records[object.index()];
+            _world.SetPose(record.only, OnlyPose(object, record));  // a ball: inline, once a frame
+            return;
+        }
+        FollowMoveOfMany(object);
+    }
 
     // Called by colliders.
     void Register(Collider& collider);
@@ -77,6 +85,11 @@ class PhysicsScene : public SceneService {
     };
 
     void SyncMoved();
+    void FollowMoveOfMany(const GameObject& object);
+    // What Collider::WorldPose gives for an object's only collider, from the record's copy of the centre.
+    static ColliderPose OnlyPose(const GameObject& object, const ObjectRecord& record) {
+        return ColliderPose{object.TransformPoint(record.onlyCenter), object.WorldYawDegrees()};
+    }
     // emit(handle, pose) for each registered collider of `object`, from its record.
     template <class Emit>
     void ForEachPoseOf(const GameObject& object, Emit&& emit) const;

@@ -58,20 +58,26 @@ TEST(MovedListTest, AFollowedMoveStaysOffItsOwnListAndShowsOnTheOthers) {
     Scene scene;
     GameObject* parent = scene.CreateObject("Parent");
     GameObject* ball = scene.CreateObject("Ball", parent);
+    GameObject* view = scene.CreateObject("View", ball);
     scene.Begin();
     const int physics = scene.OpenMovedList();
     const int drawing = scene.OpenMovedList();
     ball->AddTransformWatcher(physics);
     ball->AddTransformWatcher(drawing);
+    view->AddTransformWatcher(drawing);
     parent->SetLocalPosition({1, 0, 0});
 
     ball->SetPositionFollowed({4, 0, 2}, physics);  // queued on physics by the parent's move: stays there
     EXPECT_EQ(Take(scene, physics), std::vector<GameObject*>{ball});
+    EXPECT_EQ(Take(scene, drawing), (std::vector<GameObject*>{ball, view}));
+    EXPECT_EQ(view->position(), Vector3(4, 0, 2));
+    // Moved again (the matrices read in between, as a ball's are every frame): the same to the other lists.
     ball->SetPositionFollowed({5, 0, 2}, physics);
     EXPECT_FALSE(scene.HasMovedObjects(physics));
-    EXPECT_EQ(Take(scene, drawing), std::vector<GameObject*>{ball});
+    EXPECT_EQ(Take(scene, drawing), (std::vector<GameObject*>{ball, view}));
     EXPECT_EQ(ball->localPosition(), Vector3(4, 0, 2));
     EXPECT_EQ(ball->position(), Vector3(5, 0, 2));
+    EXPECT_EQ(view->position(), Vector3(5, 0, 2));
 
     parent->SetLocalPosition({2, 0, 0});
     EXPECT_EQ(Take(scene, physics), std::vector<GameObject*>{ball});
