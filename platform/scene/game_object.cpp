@@ -126,7 +126,7 @@ const glm::mat4& GameObject::RefreshWorld() const {
                 _world = p;
             }
             // Summed in the order of the matrix product, so that the result is the same to the bit.
-            _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
+            _world[3] = lanes::CarriedThrough(p, _localPosition);
             _translatedOnly = _parent->_translatedOnly;
         } else {
             _world = glm::mat4(1.0f);

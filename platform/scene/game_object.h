@@ -13,6 +13,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/four_lanes.h"
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 
@@ -71,9 +72,8 @@ class alignas(64) GameObject {
             !_parent->_worldDirty && !_parent->_worldInverseDirty) {
             // A ball under the unturned launcher, every frame: what SetPosition and then RefreshWorld
             // would do, to the bit (the same products), in one go.
-            const glm::mat4& p = _parent->_world;
-            _localPosition = Vector3(_parent->_worldInverse * glm::vec4(worldPosition, 1.0f));
-            _world[3] = p[0] * _localPosition.x + p[1] * _localPosition.y + p[2] * _localPosition.z + p[3];
+            _localPosition = Vector3(lanes::TimesPoint(_parent->_worldInverse, worldPosition));
+            _world[3] = lanes::CarriedThrough(_parent->_world, _localPosition);
             _worldInverseDirty = true;
             QueueOnWatchedLists(static_cast<std::uint8_t>(1u << followedList));
             if (!_subtreeMarked) {
