@@ -119,7 +119,8 @@ BENCHMARK(BM_FloorFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit
 
 // The parts of a frame with 1,000 balls, each timed alone over every ball in flight (per_ball_ns): a world
 // cast along each ball's travel, the same cast through the scene's query, one contact detection pass, the
-// per-frame moves, the moves with the pose sync that the next query makes, and the per-step re-cast checks.
+// per-frame moves (each writes its ball's physics pose), the moves with the sync that the next query
+// still makes (nothing left for the balls themselves), and the per-step re-cast checks.
 void BM_FramePhases(benchmark::State& state) {
     TempFolders folders;
     BallField field(1000);
