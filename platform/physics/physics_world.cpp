@@ -204,7 +204,8 @@ struct PhysicsWorld::Impl {
     // so the next detection looks old pairs up over all sets instead of in the recorder's own.
     bool recordersChanged = false;
     std::vector<Pair> started;
-    std::vector<Pair> sortSpace;                // SortByKey's
+    std::vector<std::uint32_t> dueBodies;  // DetectContacts': the bodies that may meet something, in order
+    std::vector<Pair> sortSpace;           // SortByKey's
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
     std::vector<std::uint32_t> unfiled[32];  // per layer, unordered
@@ -1183,64 +1184,75 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     const bool packedKeys = serialBits <= 32;
     impl.NoteQuietLayers();
     const Impl::BodyCells cells = impl.MakeBodyCells();
+    // First the bodies that may meet something, in slot order. Most balls fly in open space, and which of
+    // them do is as good as random from one to the next: a branch on it would be mispredicted about as
+    // often as not, so the test only decides whether the next id overwrites this one. Only the body at
+    // hand changes its own bit of `holding`, so a bit read here is the one its turn below would read.
+    std::vector<std::uint32_t>& due = impl.dueBodies;
+    due.resize(impl.bodies.size() * 64);
+    std::size_t dueCount = 0;
     for (std::size_t word = 0; word < impl.bodies.size(); ++word) {
-        // Only the body at hand changes its own bit of `holding`.
         const std::uint64_t holdingBits = impl.holding[word];
         for (std::uint64_t bits = impl.bodies[word]; bits != 0; bits &= bits - 1) {
             const auto id = static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits));
-            // The body's cells straight from its records, without making the whole Body: most bodies
-            // stop at NothingListed.
             const Placement& placement = impl.placements[id];
             const bool holding = (holdingBits & bits & (0 - bits)) != 0;
-            CellRange range;
-            bool filed = false;
-            if (placement.deferred) {
-                const double radius = placement.radius;
-                const double x = placement.pose.position.x;
-                const double z = placement.pose.position.z;
-                if (!holding && placement.small && (impl.quietUnfiled >> placement.layer & 1u) != 0 &&
-                    cells.NothingNear(x, z)) {
-                    continue;
-                }
-                range = cells(x - radius, z - radius, x + radius, z + radius);
-            } else {
-                const Hot& h = impl.hot[id];
-                range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
-                filed = h.filed;
+            const bool alone = !holding & placement.deferred & placement.small &
+                               ((impl.quietUnfiled >> placement.layer & 1u) != 0) &
+                               cells.NothingNear(placement.pose.position.x, placement.pose.position.z);
+            due[dueCount] = id;
+            dueCount += alone ? 0 : 1;
+        }
+    }
+    for (std::size_t next = 0; next < dueCount; ++next) {
+        const std::uint32_t id = due[next];
+        // The body's cells straight from its records, without making the whole Body: many bodies still
+        // stop at NothingListed.
+        const Placement& placement = impl.placements[id];
+        const bool holding = (impl.holding[id / 64] >> (id % 64) & 1u) != 0;
+        CellRange range;
+        bool filed = false;
+        if (placement.deferred) {
+            const double radius = placement.radius;
+            const double x = placement.pose.position.x;
+            const double z = placement.pose.position.z;
+            range = cells(x - radius, z - radius, x + radius, z + radius);
+        } else {
+            const Hot& h = impl.hot[id];
+            range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
+            filed = h.filed;
+        }
+        if (!holding && impl.NothingListed(placement.layer, filed, range)) {
+            continue;
+        }
+        impl.FindPartners(impl.BodyOf(id), range);
+        if (impl.partners.empty()) {
+            if (holding) {
+                impl.EmptySet(id);
             }
-            if (!holding && impl.NothingListed(placement.layer, filed, range)) {
-                continue;
+            continue;
+        }
+        ContactSet& set = impl.contactSets[id];
+        const std::uint32_t held = set.count;
+        // The set needs no rewrite when it held exactly these partners (most steps of a ball resting
+        // against a block).
+        bool same = !lookUpAll && impl.partners.size() == held;
+        const std::uint64_t serial = set.serial;
+        for (const Impl::Partner partner : impl.partners) {
+            const std::uint64_t otherSerial = impl.hot[partner.id].serial;
+            const std::uint64_t a = std::min(serial, otherSerial);
+            const std::uint64_t b = std::max(serial, otherSerial);
+            const bool old = lookUpAll ? std::binary_search(previousPairs.begin(), previousPairs.end(),
+                                                            std::make_pair(a, b))
+                                       : held != 0 && impl.SetHolds(set, partner);
+            if (!old) {
+                same = false;
+                const std::uint64_t key = packedKeys ? a << serialBits | b : 0;
+                impl.started.push_back(a == serial ? Pair{key, id, partner.id} : Pair{key, partner.id, id});
             }
-            impl.FindPartners(impl.BodyOf(id), range);
-            if (impl.partners.empty()) {
-                if (holding) {
-                    impl.EmptySet(id);
-                }
-                continue;
-            }
-            ContactSet& set = impl.contactSets[id];
-            const std::uint32_t held = set.count;
-            // The set needs no rewrite when it held exactly these partners (most steps of a ball resting
-            // against a block).
-            bool same = !lookUpAll && impl.partners.size() == held;
-            const std::uint64_t serial = set.serial;
-            for (const Impl::Partner partner : impl.partners) {
-                const std::uint64_t otherSerial = impl.hot[partner.id].serial;
-                const std::uint64_t a = std::min(serial, otherSerial);
-                const std::uint64_t b = std::max(serial, otherSerial);
-                const bool old = lookUpAll ? std::binary_search(previousPairs.begin(), previousPairs.end(),
-                                                                std::make_pair(a, b))
-                                           : held != 0 && impl.SetHolds(set, partner);
-                if (!old) {
-                    same = false;
-                    const std::uint64_t key = packedKeys ? a << serialBits | b : 0;
-                    impl.started.push_back(a == serial ? Pair{key, id, partner.id}
-                                                       : Pair{key, partner.id, id});
-                }
-            }
-            if (!same) {
-                impl.StoreSet(id, impl.partners);
-            }
+        }
+        if (!same) {
+            impl.StoreSet(id, impl.partners);
         }
     }
     for (const std::uint32_t id : scratchFiled) {
