@@ -51,7 +51,25 @@ void BallFlight::ForEachMover(Visit&& visit) {
 }
 
 void BallFlight::FixedStep() {
-    ForEachMover([](RaycastMover& mover) { mover.RecastIfNear(); });
+    // First the balls near their collision points, then their casts. Which balls are near is as good as
+    // random from one to the next, so a branch on it would be mispredicted about as often as not: the
+    // test only decides whether the next index overwrites this one. A ball's check and cast read and
+    // write that ball alone, so checking them all first changes no answer.
+    if (_holes != 0) {
+        Compact();
+    }
+    _due.resize(_movers.size());
+    std::size_t dueCount = 0;
+    ForEachFetchingAhead(_movers, [&](RaycastMover& mover) {
+        _due[dueCount] = mover._flightSlot.index;
+        dueCount += mover.NearCollisionPoint() ? 1 : 0;
+    });
+    for (std::size_t next = 0; next < dueCount; ++next) {
+        // A ball that left meanwhile left a hole, and compaction waits for the next pass.
+        if (RaycastMover* mover = _movers[_due[next]]) {
+            GuardedCall(*mover, [&] { mover->CheckCollision(mover->moveDirection()); });
+        }
+    }
 }
 
 void BallFlight::FrameStep() {

@@ -7,6 +7,7 @@
 // that ball and cast only against the obstacles, which neither pass changes, so the order of the balls
 // within a pass changes nothing. Balls that join during a pass are first visited in the next one.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/scene/scene.h"
@@ -36,6 +37,7 @@ class BallFlight : public SceneService {
 
     std::vector<RaycastMover*> _movers;  // nullptr where a mover left since the last compaction
     std::size_t _holes = 0;
+    std::vector<std::uint32_t> _due;  // FixedStep's: indices of the balls that re-cast
 };
 
 }  // namespace volley

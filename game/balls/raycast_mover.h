@@ -11,7 +11,8 @@
 // point and the direction are kept until the next Shoot.
 //
 // The scene's BallFlight moves and checks every ball in flight, in one pass per frame (PositionAfter)
-// and one per physics step (RecastIfNear); a mover is in it from Shoot until it is disabled.
+// and one per physics step (NearCollisionPoint, then CheckCollision for the balls near); a mover is in
+// it from Shoot until it is disabled.
 #include <cstdint>
 
 #include "game/balls/bounce_rule.h"
@@ -55,11 +56,9 @@ class alignas(64) RaycastMover : public Component {
     Vector3 PositionAfter(float distance) const {
         return math::MoveTowards(gameObject()->position(), _collisionPoint, distance);
     }
-    // The step's check: a re-cast along the travel direction when the ball is near its collision point.
-    void RecastIfNear() {
-        if (BounceRule::NeedsRecast(gameObject()->position(), _collisionPoint)) {
-            CheckCollision(_moveDirection);
-        }
+    // The step's check: near its collision point, the ball re-casts along its travel direction.
+    bool NearCollisionPoint() const {
+        return BounceRule::NeedsRecast(gameObject()->position(), _collisionPoint);
     }
 
     void OnEnable() override;
