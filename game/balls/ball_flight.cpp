@@ -1,5 +1,6 @@
 #include "game/balls/ball_flight.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -51,24 +52,50 @@ void BallFlight::ForEachMover(Visit&& visit) {
 }
 
 void BallFlight::FixedStep() {
-    // First the balls near their collision points, then their casts. Which balls are near is as good as
-    // random from one to the next, so a branch on it would be mispredicted about as often as not: the
-    // test only decides whether the next index overwrites this one. A ball's check and cast read and
-    // write that ball alone, so checking them all first changes no answer.
     if (_holes != 0) {
         Compact();
     }
-    _due.resize(_movers.size());
-    std::size_t dueCount = 0;
-    ForEachFetchingAhead(_movers, [&](RaycastMover& mover) {
-        _due[dueCount] = mover._flightSlot.index;
-        dueCount += mover.NearCollisionPoint() ? 1 : 0;
-    });
-    for (std::size_t next = 0; next < dueCount; ++next) {
+    PickBallsNearTheirPoints();
+    GroupPickedByDirection();
+    for (const std::uint32_t index : _grouped) {
         // A ball that left meanwhile left a hole, and compaction waits for the next pass.
-        if (RaycastMover* mover = _movers[_due[next]]) {
+        if (RaycastMover* mover = _movers[index]) {
             GuardedCall(*mover, [&] { mover->CheckCollision(mover->moveDirection()); });
         }
+    }
+}
+
+void BallFlight::PickBallsNearTheirPoints() {
+    // Which balls are near is as good as random from one to the next, so a branch on it would be
+    // mispredicted about as often as not: the test only decides whether the next index overwrites this one.
+    _picked.resize(_movers.size());
+    std::size_t count = 0;
+    ForEachFetchingAhead(_movers, [&](RaycastMover& mover) {
+        _picked[count] = mover._flightSlot.index;
+        count += mover.NearCollisionPoint() ? 1 : 0;
+    });
+    _picked.resize(count);
+}
+
+void BallFlight::GroupPickedByDirection() {
+    // Much of a cast's work (the grid walk, the bounds and side tests) branches on the signs of its
+    // direction and on its major axis: within a group of one octant those branches go the same way from
+    // one cast to the next. A counting sort, which keeps the order within each group.
+    std::size_t starts[9] = {};
+    _octants.resize(_picked.size());
+    for (std::size_t i = 0; i < _picked.size(); ++i) {
+        const Vector3& d = _movers[_picked[i]]->moveDirection();
+        const unsigned octant =
+            (std::abs(d.x) >= std::abs(d.z) ? 4u : 0u) | (d.x > 0.0f ? 2u : 0u) | (d.z >= 0.0f ? 1u : 0u);
+        _octants[i] = static_cast<std::uint8_t>(octant);
+        ++starts[octant + 1];
+    }
+    for (int octant = 0; octant < 8; ++octant) {
+        starts[octant + 1] += starts[octant];
+    }
+    _grouped.resize(_picked.size());
+    for (std::size_t i = 0; i < _picked.size(); ++i) {
+        _grouped[starts[_octants[i]]++] = _picked[i];
     }
 }
 
