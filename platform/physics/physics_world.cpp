@@ -204,8 +204,24 @@ struct PhysicsWorld::Impl {
     // so the next detection looks old pairs up over all sets instead of in the recorder's own.
     bool recordersChanged = false;
     std::vector<Pair> started;
-    std::vector<std::uint32_t> dueBodies;  // DetectContacts': the bodies that may meet something, in order
-    std::vector<Pair> sortSpace;           // SortByKey's
+    // DetectContacts': the bodies that may meet something, in order, then each one's search, in that order
+    // and in groups of one shape of range.
+    std::vector<std::uint32_t> dueBodies;
+    struct Search {
+        static constexpr int kShapes = 5;
+        std::uint32_t id;
+        bool filed;
+        CellRange range;
+        // 0: one cell, 1: two side by side, 2: two above each other, 3: two by two, 4: any other.
+        int Shape() const {
+            const int across = range.x1 - range.x0;
+            const int down = range.z1 - range.z0;
+            return across >= 0 && across <= 1 && down >= 0 && down <= 1 ? across + 2 * down : 4;
+        }
+    };
+    std::vector<Search> searches;
+    std::vector<Search> groupedSearches;
+    std::vector<Pair> sortSpace;                // SortByKey's
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
     std::vector<std::uint32_t> unfiled[32];  // per layer, unordered
@@ -1204,24 +1220,44 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             dueCount += alone ? 0 : 1;
         }
     }
+    // Their cells, straight from their records without making the whole Body, and then each of them in
+    // groups of one shape of range (a cell, two side by side, two above each other, four, any other): the
+    // loops over a range's rows and columns then run as often from one body to the next. No body's search
+    // reads what another's writes, so their order changes no set, and the events are sorted below.
+    std::vector<Impl::Search>& searches = impl.searches;
+    searches.resize(dueCount);
+    std::size_t starts[Impl::Search::kShapes + 1] = {};
     for (std::size_t next = 0; next < dueCount; ++next) {
-        const std::uint32_t id = due[next];
-        // The body's cells straight from its records, without making the whole Body: many bodies still
-        // stop at NothingListed.
-        const Placement& placement = impl.placements[id];
-        const bool holding = (impl.holding[id / 64] >> (id % 64) & 1u) != 0;
-        CellRange range;
-        bool filed = false;
+        Impl::Search& search = searches[next];
+        search.id = due[next];
+        const Placement& placement = impl.placements[search.id];
         if (placement.deferred) {
             const double radius = placement.radius;
             const double x = placement.pose.position.x;
             const double z = placement.pose.position.z;
-            range = cells(x - radius, z - radius, x + radius, z + radius);
+            search.range = cells(x - radius, z - radius, x + radius, z + radius);
+            search.filed = false;
         } else {
-            const Hot& h = impl.hot[id];
-            range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
-            filed = h.filed;
+            const Hot& h = impl.hot[search.id];
+            search.range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
+            search.filed = h.filed;
         }
+        ++starts[search.Shape() + 1];
+    }
+    for (int shape = 0; shape < Impl::Search::kShapes; ++shape) {
+        starts[shape + 1] += starts[shape];
+    }
+    std::vector<Impl::Search>& grouped = impl.groupedSearches;
+    grouped.resize(dueCount);
+    for (const Impl::Search& search : searches) {
+        grouped[starts[search.Shape()]++] = search;
+    }
+    for (const Impl::Search& search : grouped) {
+        const std::uint32_t id = search.id;
+        const Placement& placement = impl.placements[id];
+        const bool holding = (impl.holding[id / 64] >> (id % 64) & 1u) != 0;
+        const bool filed = search.filed;
+        const CellRange& range = search.range;
         if (!holding && impl.NothingListed(placement.layer, filed, range)) {
             continue;
         }
