@@ -205,7 +205,7 @@ struct PhysicsWorld::Impl {
     bool recordersChanged = false;
     std::vector<Pair> started;
     // DetectContacts': the bodies that may meet something, in order, then each one's search, in that order
-    // and in groups of one shape of range.
+    // and in groups of one shape of range and first row.
     std::vector<std::uint32_t> dueBodies;
     struct Search {
         static constexpr int kShapes = 5;
@@ -221,6 +221,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Search> searches;
     std::vector<Search> groupedSearches;
+    std::vector<std::size_t> searchStarts;      // where each group begins in groupedSearches
     std::vector<Pair> sortSpace;                // SortByKey's
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
@@ -1221,12 +1222,18 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
         }
     }
     // Their cells, straight from their records without making the whole Body, and then each of them in
-    // groups of one shape of range (a cell, two side by side, two above each other, four, any other): the
-    // loops over a range's rows and columns then run as often from one body to the next. No body's search
-    // reads what another's writes, so their order changes no set, and the events are sorted below.
+    // groups of one shape of range (a cell, two side by side, two above each other, four, any other) and,
+    // within a group, by the range's first row: the loops over a range's rows and columns then run as
+    // often from one body to the next, and the bodies after one another meet the same colliders. No body's
+    // search reads what another's writes, so their order changes no set, and the events are sorted below.
     std::vector<Impl::Search>& searches = impl.searches;
     searches.resize(dueCount);
-    std::size_t starts[Impl::Search::kShapes + 1] = {};
+    const int rows = impl.grid.Settings().cellsZ + 1;  // a range's first row is 0 to cellsZ
+    const auto group = [rows](const Impl::Search& search) {
+        return static_cast<std::size_t>(search.Shape() * rows + search.range.z0);
+    };
+    std::vector<std::size_t>& starts = impl.searchStarts;
+    starts.assign(static_cast<std::size_t>(Impl::Search::kShapes * rows) + 1, 0);
     for (std::size_t next = 0; next < dueCount; ++next) {
         Impl::Search& search = searches[next];
         search.id = due[next];
@@ -1242,15 +1249,15 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             search.range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
             search.filed = h.filed;
         }
-        ++starts[search.Shape() + 1];
+        ++starts[group(search) + 1];
     }
-    for (int shape = 0; shape < Impl::Search::kShapes; ++shape) {
-        starts[shape + 1] += starts[shape];
+    for (std::size_t key = 1; key < starts.size(); ++key) {
+        starts[key] += starts[key - 1];
     }
     std::vector<Impl::Search>& grouped = impl.groupedSearches;
     grouped.resize(dueCount);
     for (const Impl::Search& search : searches) {
-        grouped[starts[search.Shape()]++] = search;
+        grouped[starts[group(search)]++] = search;
     }
     for (const Impl::Search& search : grouped) {
         const std::uint32_t id = search.id;
