@@ -1,5 +1,5 @@
 // Contact detection: pairs begin once, again only after separating; kinds, rigid-body and layer rules,
-// and a fixed order of events.
+// a fixed order of events, and agreement with the overlap query over many moving balls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -268,6 +268,78 @@ TEST_F(ContactDetectionTest, ManyStartsComeInCreationOrder) {
         EXPECT_LT(std::make_pair(order(events[i - 1].a), order(events[i - 1].b)),
                   std::make_pair(order(events[i].a), order(events[i].b)))
             << i;
+    }
+}
+
+// Balls of three sizes (their cells one, two or four, and more) wandering among blocks, some of them still
+// from call to call: each call's starts are exactly the blocks that the overlap query finds around each
+// ball now and did not find at the previous call. Detection picks, orders and groups the balls its own
+// way; the query looks at each one alone.
+TEST_F(ContactDetectionTest, StartsMatchTheOverlapQueryForBallsOfEverySizeAmongBlocks) {
+    _world.IgnoreLayerCollision(kBallLayer, kBallLayer);
+    for (int z = 0; z < 6; ++z) {
+        for (int x = 0; x < 8; ++x) {
+            if ((x + 2 * z) % 3 != 0) {
+                AddBlock({static_cast<float>(x), 0, static_cast<float>(z)});
+            }
+        }
+    }
+    struct Ball {
+        ColliderHandle handle;
+        Vector3 position;
+        float radius;
+        std::vector<ColliderHandle> touching;
+    };
+    RandomGenerator random(11);
+    const float radii[] = {0.3f, 0.6f, 1.1f};
+    std::vector<Ball> balls;
+    for (int i = 0; i < 240; ++i) {
+        Ball ball;
+        ball.position = {random.NextFloat(-1.5f, 8.5f), 0, random.NextFloat(-1.5f, 6.5f)};
+        ball.radius = radii[i % 3];
+        ColliderDesc desc;
+        desc.shape = ColliderShape::Sphere(ball.radius);
+        desc.pose = {ball.position, 0.0f};
+        desc.layer = kBallLayer;
+        desc.hasRigidBody = true;
+        ball.handle = _world.Add(desc);
+        balls.push_back(ball);
+    }
+    const QueryFilter blocks{LayerMask(1u << kWallLayer), true};
+    std::vector<ColliderHandle> found;
+    for (int call = 0; call < 40; ++call) {
+        SCOPED_TRACE(::testing::Message() << "call " << call);
+        std::vector<std::pair<ColliderHandle, ColliderHandle>> expected;
+        for (Ball& ball : balls) {
+            _world.OverlapSphere(ball.position, ball.radius, found, blocks);
+            for (const ColliderHandle block : found) {
+                if (std::find(ball.touching.begin(), ball.touching.end(), block) == ball.touching.end()) {
+                    expected.emplace_back(block, ball.handle);
+                }
+            }
+            ball.touching = found;
+        }
+        std::vector<std::pair<ColliderHandle, ColliderHandle>> started;
+        for (const ContactEvent& event : Step()) {
+            started.emplace_back(event.a, event.b);
+        }
+        const auto byIndex = [](const auto& x, const auto& y) {
+            return std::make_pair(x.first.index1, x.second.index1) <
+                   std::make_pair(y.first.index1, y.second.index1);
+        };
+        std::sort(expected.begin(), expected.end(), byIndex);
+        std::sort(started.begin(), started.end(), byIndex);
+        ASSERT_EQ(started, expected);
+        for (std::size_t i = 0; i < balls.size(); ++i) {
+            // Every fourth ball stays where it is; the others wander off the blocks, far enough for nothing
+            // to be near, and back.
+            if (i % 4 != 0) {
+                Vector3& at = balls[i].position;
+                at.x = std::clamp(at.x + random.NextFloat(-1.2f, 1.2f), -4.0f, 11.0f);
+                at.z = std::clamp(at.z + random.NextFloat(-1.2f, 1.2f), -4.0f, 9.0f);
+                MoveTo(balls[i].handle, at);
+            }
+        }
     }
 }
 
