@@ -2,7 +2,10 @@
 // scale, contact damage, the finish zone and the back-to-finish recall.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "game/balls/ball.h"
 #include "game/balls/headless_scene.h"
@@ -227,6 +230,49 @@ TEST_F(RaycastMoverTest, ACopyOfABallInFlightFliesOnAndEachStopsAlone) {
     EXPECT_EQ(moved({ball, copy, other}), (std::vector<bool>{false, false, true}));
     ball->Shoot(Vector3(-1, 0, 0));
     EXPECT_EQ(moved({ball, copy, other}), (std::vector<bool>{true, false, true}));
+}
+
+// Sixteen balls shot at once, in directions spread over every octant, among walls and two pillars: after
+// two seconds each is where it is when it flies alone, to the bit. The flight checks and casts many balls
+// in passes of its own order; a ball it skipped or cast twice in a step would stray.
+TEST_F(RaycastMoverTest, ManyBallsInFlightEachFlyAsTheyWouldAlone) {
+    constexpr int kBalls = 16;
+    const auto scene = [](int only) {
+        Json objects = Arena(-6.3f, 6.3f, -6.3f, 6.3f);
+        objects.push_back(Box("PillarA", {2.0f, 0, 1.5f}, {1, 2, 1}));
+        objects.push_back(Box("PillarB", {-2.5f, 0, -1.0f}, {1.5f, 2, 0.5f}));
+        for (int i = 0; i < kBalls; ++i) {
+            if (only < 0 || only == i) {
+                const float x = -4.5f + 0.6f * static_cast<float>(i);
+                objects.push_back(BallObject("Ball" + std::to_string(i), Vector3(x, 0, -4.0f)));
+            }
+        }
+        return Json{{"objects", objects}};
+    };
+    const auto direction = [](int i) {
+        const float angle = 0.12f + 0.3927f * static_cast<float>(i);  // 22.5 degrees apart
+        return Vector3(std::cos(angle), 0, std::sin(angle));
+    };
+    const auto fly = [&](HeadlessScene& game, int i) {
+        game.Get<Ball>("/Ball" + std::to_string(i))->Shoot(direction(i));
+    };
+    HeadlessScene together(scene(-1));
+    for (int i = 0; i < kBalls; ++i) {
+        fly(together, i);
+    }
+    together.Frames(120);
+    for (int i = 0; i < kBalls; ++i) {
+        SCOPED_TRACE(::testing::Message() << "ball " << i);
+        HeadlessScene alone(scene(i));
+        fly(alone, i);
+        alone.Frames(120);
+        const std::string path = "/Ball" + std::to_string(i);
+        const Vector3 expected = alone.Get<Ball>(path)->gameObject()->position();
+        const Vector3 actual = together.Get<Ball>(path)->gameObject()->position();
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(actual.x), std::bit_cast<std::uint32_t>(expected.x));
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(actual.z), std::bit_cast<std::uint32_t>(expected.z));
+        EXPECT_GT(math::Magnitude(expected - Vector3(-4.5f + 0.6f * static_cast<float>(i), 0, -4.0f)), 0.1f);
+    }
 }
 
 // A numbered block as the board's template has it: contact volume and rigid body on layer 10.
