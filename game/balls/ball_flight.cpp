@@ -57,12 +57,13 @@ void BallFlight::FixedStep() {
     }
     PickBallsNearTheirPoints();
     GroupPickedByDirection();
-    for (const std::uint32_t index : _grouped) {
-        // A ball that left meanwhile left a hole, and compaction waits for the next pass.
-        if (RaycastMover* mover = _movers[index]) {
-            GuardedCall(*mover, [&] { mover->CheckCollision(mover->moveDirection()); });
-        }
-    }
+    // A ball that left meanwhile left a hole, and compaction waits for the next pass. The balls come
+    // in another order than their list's, so what each cast reads of them is fetched ahead.
+    ForEachFetchingAheadBy(
+        _grouped.size(), [this](std::size_t i) { return _movers[_grouped[i]]; },
+        [](RaycastMover& mover) {
+            GuardedCall(mover, [&] { mover.CheckCollision(mover.moveDirection()); });
+        });
 }
 
 void BallFlight::PickBallsNearTheirPoints() {
