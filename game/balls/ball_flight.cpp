@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/balls/raycast_mover.h"
+#include "platform/core/group_by_key.h"
 #include "platform/physics/components/physics_scene.h"
 #include "platform/scene/fetch_ahead.h"
 #include "platform/scene/guarded_call.h"
@@ -81,23 +82,14 @@ void BallFlight::PickBallsNearTheirPoints() {
 void BallFlight::GroupPickedByDirection() {
     // Much of a cast's work (the grid walk, the bounds and side tests) branches on the signs of its
     // direction and on its major axis: within a group of one octant those branches go the same way from
-    // one cast to the next. A counting sort, which keeps the order within each group.
-    std::size_t starts[9] = {};
+    // one cast to the next.
     _octants.resize(_picked.size());
     for (std::size_t i = 0; i < _picked.size(); ++i) {
         const Vector3& d = _movers[_picked[i]]->moveDirection();
-        const unsigned octant =
+        _octants[i] =
             (std::abs(d.x) >= std::abs(d.z) ? 4u : 0u) | (d.x > 0.0f ? 2u : 0u) | (d.z >= 0.0f ? 1u : 0u);
-        _octants[i] = static_cast<std::uint8_t>(octant);
-        ++starts[octant + 1];
     }
-    for (int octant = 0; octant < 8; ++octant) {
-        starts[octant + 1] += starts[octant];
-    }
-    _grouped.resize(_picked.size());
-    for (std::size_t i = 0; i < _picked.size(); ++i) {
-        _grouped[starts[_octants[i]]++] = _picked[i];
-    }
+    GroupByKey(_picked, _octants, 8, _groupStarts, _grouped);
 }
 
 void BallFlight::FrameStep() {

@@ -42,10 +42,11 @@ class BallFlight : public SceneService {
     std::vector<RaycastMover*> _movers;  // nullptr where a mover left since the last compaction
     std::size_t _holes = 0;
     // The step's casts: the indices of the balls near their points, in order, and the same grouped by the
-    // octant of their directions (with each one's octant).
+    // octant of their directions (with each one's octant and the grouping's scratch space).
     std::vector<std::uint32_t> _picked;
-    std::vector<std::uint8_t> _octants;
+    std::vector<std::uint32_t> _octants;
     std::vector<std::uint32_t> _grouped;
+    std::vector<std::size_t> _groupStarts;
 };
 
 }  // namespace volley

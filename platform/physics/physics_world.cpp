@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/core/assert.h"
+#include "platform/core/group_by_key.h"
 #include "platform/physics/collision_grid.h"
 #include "platform/physics/shape_geometry.h"
 
@@ -221,7 +222,8 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Search> searches;
     std::vector<Search> groupedSearches;
-    std::vector<std::size_t> searchStarts;      // where each group begins in groupedSearches
+    std::vector<std::uint32_t> searchGroups;    // each search's group
+    std::vector<std::size_t> searchStarts;      // the grouping's scratch space
     std::vector<Pair> sortSpace;                // SortByKey's
     mutable std::vector<std::uint32_t> stamps;  // per slot: last query that looked at it
     mutable std::uint32_t stamp = 0;
@@ -1229,11 +1231,8 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
     std::vector<Impl::Search>& searches = impl.searches;
     searches.resize(dueCount);
     const int rows = impl.grid.Settings().cellsZ + 1;  // a range's first row is 0 to cellsZ
-    const auto group = [rows](const Impl::Search& search) {
-        return static_cast<std::size_t>(search.Shape() * rows + search.range.z0);
-    };
-    std::vector<std::size_t>& starts = impl.searchStarts;
-    starts.assign(static_cast<std::size_t>(Impl::Search::kShapes * rows) + 1, 0);
+    std::vector<std::uint32_t>& groups = impl.searchGroups;
+    groups.resize(dueCount);
     for (std::size_t next = 0; next < dueCount; ++next) {
         Impl::Search& search = searches[next];
         search.id = due[next];
@@ -1249,16 +1248,11 @@ void PhysicsWorld::DetectContacts(std::vector<ContactEvent>& events) {
             search.range = cells(h.bounds.min.x, h.bounds.min.z, h.bounds.max.x, h.bounds.max.z);
             search.filed = h.filed;
         }
-        ++starts[group(search) + 1];
-    }
-    for (std::size_t key = 1; key < starts.size(); ++key) {
-        starts[key] += starts[key - 1];
+        groups[next] = static_cast<std::uint32_t>(search.Shape() * rows + search.range.z0);
     }
     std::vector<Impl::Search>& grouped = impl.groupedSearches;
-    grouped.resize(dueCount);
-    for (const Impl::Search& search : searches) {
-        grouped[starts[group(search)]++] = search;
-    }
+    GroupByKey(searches, groups, static_cast<std::size_t>(Impl::Search::kShapes * rows), impl.searchStarts,
+               grouped);
     for (const Impl::Search& search : grouped) {
         const std::uint32_t id = search.id;
         const Placement& placement = impl.placements[id];

@@ -9,8 +9,8 @@
 
 namespace volley {
 
-// Calls visit(*at(i)) for i from 0 to count - 1 where at(i) is not null, fetching the components and
-// objects of the items ahead as below: for a walk in an order of its own over a list.
+// Calls visit(*at(i)) for i from 0 to count - 1 where at(i) is not null, with the component and object
+// of the items some places ahead fetched meanwhile: for a walk over a list in an order of its own.
 template <class At, class Visit>
 void ForEachFetchingAheadBy(std::size_t count, At&& at, Visit&& visit) {
     constexpr std::size_t kComponentAhead = 8;
