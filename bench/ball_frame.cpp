@@ -3,9 +3,10 @@
 //
 // BM_FramePhases times the parts of such a frame one by one.
 // BM_BallFrame reports the median time of one frame ("median_ms"), besides Google Benchmark's mean;
-// BM_FloorFrame the same for the plain kernel of floor_kernel.h with as many balls. BM_BallFrameRatio
-// reports, from the runs before it, median(10,000 balls) / median(1,000 balls) (linear cost gives about
-// 10) and the game's frame over the floor's at both counts.
+// BM_FloorFrame the same for the plain kernel of floor_kernel.h with as many balls, and
+// BM_FieldShapesFloorFrame for that kernel with the field's triangles and cylinders in their own shapes
+// instead of boxes. BM_BallFrameRatio reports, from the runs before it, median(10,000 balls) /
+// median(1,000 balls) (linear cost gives about 10) and the game's frame over either floor's at both counts.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -58,9 +59,10 @@ std::map<int, double>& Medians() {
     static std::map<int, double> medians;
     return medians;
 }
-std::map<int, double>& FloorMedians() {
-    static std::map<int, double> medians;
-    return medians;
+std::map<int, double>& FloorMedians(bench::FloorShapes shapes = bench::FloorShapes::Boxes) {
+    static std::map<int, double> boxes;
+    static std::map<int, double> field;
+    return shapes == bench::FloorShapes::Boxes ? boxes : field;
 }
 
 void BM_BallFrame(benchmark::State& state) {
@@ -91,11 +93,11 @@ void BM_BallFrameFixedCount(benchmark::State& state) {
 }
 BENCHMARK(BM_BallFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
-void BM_FloorFrame(benchmark::State& state) {
+void FloorFrame(benchmark::State& state, bench::FloorShapes shapes) {
     const int balls = static_cast<int>(state.range(0));
-    bench::FloorKernel kernel(balls);
+    bench::FloorKernel kernel(balls, shapes);
     const double median = MedianFrame(state, [&] { kernel.Frame(kFrameTime); });
-    FloorMedians()[balls] = median;
+    FloorMedians(shapes)[balls] = median;
     state.counters["median_ms"] = median * 1e3;
     state.counters["per_ball_ns"] = median * 1e9 / balls;
     const double ballSteps = static_cast<double>(kernel.steps) * balls;
@@ -103,7 +105,14 @@ void BM_FloorFrame(benchmark::State& state) {
     state.counters["starts_per_step"] =
         static_cast<double>(kernel.contactStarts) / static_cast<double>(std::max(1LL, kernel.steps));
 }
+void BM_FloorFrame(benchmark::State& state) {
+    FloorFrame(state, bench::FloorShapes::Boxes);
+}
 BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_FieldShapesFloorFrame(benchmark::State& state) {
+    FloorFrame(state, bench::FloorShapes::Field);
+}
+BENCHMARK(BM_FieldShapesFloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor's frames, a fixed number of them, for the same profilers as BM_BallFrameFixedCount.
 [[gnu::noinline]] void ProfiledFloorFrames(bench::FloorKernel& kernel, benchmark::State& state) {
@@ -187,9 +196,13 @@ void BM_BallFrameRatio(benchmark::State& state) {
     }
     state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
     for (const int balls : {1000, 10000}) {
+        const std::string count = std::to_string(balls / 1000) + "k";
         if (FloorMedians().count(balls) != 0) {
-            state.counters["over_floor_" + std::to_string(balls / 1000) + "k"] =
-                medians.at(balls) / FloorMedians().at(balls);
+            state.counters["over_floor_" + count] = medians.at(balls) / FloorMedians().at(balls);
+        }
+        const auto& field = FloorMedians(bench::FloorShapes::Field);
+        if (field.count(balls) != 0) {
+            state.counters["over_shapes_floor_" + count] = medians.at(balls) / field.at(balls);
         }
     }
 }

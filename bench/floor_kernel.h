@@ -13,11 +13,15 @@
 // the sweep radius, so that a cast walks only the cells its centre line crosses and stops at the first
 // cell that ends beyond its best hit; exact sweeps of a sphere against a box (a rounded rectangle in the
 // plane, as every cast and every obstacle here is flat); a contact set of at most four blocks per ball.
-// Triangles and cylinders are boxes here: a floor, not a second game.
+// Triangles and cylinders are boxes here (FloorShapes::Boxes): a floor, not a second game. With
+// FloorShapes::Field they have their own shapes, as in the game's field: the right triangle of a cell,
+// turned a random quarter, and the circle of a cell, whose exact sweep and contact test run only for a
+// path or a ball that reaches the cell's square.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/random.h"
@@ -43,6 +47,8 @@ inline void RunTowardsPoints(std::vector<float>& px, std::vector<float>& pz, con
     }
 }
 
+enum class FloorShapes { Boxes, Field };
+
 class FloorKernel {
   public:
     static constexpr float kSpeed = 20.0f;
@@ -53,17 +59,23 @@ class FloorKernel {
     static constexpr float kRecastSqr = 0.5f;
     static constexpr double kStep = 0.02;
 
-    explicit FloorKernel(int balls) {
+    explicit FloorKernel(int balls, FloorShapes shapes = FloorShapes::Boxes) {
         AddBox(-1.0f, 4.25f, 0.5f, 7.25f);  // the walls
         AddBox(8.0f, 4.25f, 0.5f, 7.25f);
         AddBox(3.5f, 11.0f, 5.0f, 0.5f);
         AddBox(3.5f, -3.0f, 5.0f, 0.5f);
         int next = 0;
+        RandomGenerator turns(3);
         for (int row = 0; row < 7; ++row) {
             for (int cell = 0; cell < 8; ++cell) {
                 const int kind = next++ % 7;
                 if (kind != 4 && kind != 6) {  // bombs and pickups are used up
                     AddBox(static_cast<float>(cell), 4.0f + static_cast<float>(row), 0.45f, 0.45f);
+                    if (shapes == FloorShapes::Field && (kind == 1 || kind == 5)) {
+                        MakeTriangle(_boxes.back(), turns.Next(4));
+                    } else if (shapes == FloorShapes::Field && kind == 2) {
+                        _boxes.back().shape = Shape::Circle;
+                    }
                 }
             }
         }
@@ -105,8 +117,13 @@ class FloorKernel {
     long long steps = 0;
 
   private:
+    enum class Shape : std::uint8_t { Box, Triangle, Circle };
+    // An obstacle: its square (centre and half sizes); a triangle within it (corners, outward side normals
+    // and side lengths), or the circle that fills it.
     struct Box {
         float x, z, hx, hz;
+        Shape shape = Shape::Box;
+        std::array<float, 3> vx{}, vz{}, nx{}, nz{}, length{};
     };
     static constexpr int kCellsX = 12;  // x in [-2.5, 9.5)
     static constexpr int kCellsZ = 16;  // z in [-4.5, 11.5)
@@ -120,6 +137,126 @@ class FloorKernel {
         std::uint8_t count = 0;
         std::array<std::uint16_t, 4> boxes{};
     };
+
+    // The right triangle of the box's cell (corners at three of the square's), turned `quarters` times.
+    static void MakeTriangle(Box& box, int quarters) {
+        box.shape = Shape::Triangle;
+        std::array<float, 3> lx = {-box.hx, box.hx, -box.hx};
+        std::array<float, 3> lz = {-box.hz, -box.hz, box.hz};
+        for (int i = 0; i < 3; ++i) {
+            for (int q = 0; q < quarters; ++q) {
+                lx[i] = std::exchange(lz[i], -lx[i]);
+            }
+            box.vx[i] = box.x + lx[i];
+            box.vz[i] = box.z + lz[i];
+        }
+        const float cx = (box.vx[0] + box.vx[1] + box.vx[2]) / 3.0f;
+        const float cz = (box.vz[0] + box.vz[1] + box.vz[2]) / 3.0f;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            const float ex = box.vx[j] - box.vx[i];
+            const float ez = box.vz[j] - box.vz[i];
+            box.length[i] = std::sqrt(ex * ex + ez * ez);
+            // Perpendicular to the side, turned away from the middle.
+            const float sign = ez * (box.vx[i] - cx) - ex * (box.vz[i] - cz) >= 0.0f ? 1.0f : -1.0f;
+            box.nx[i] = sign * ez / box.length[i];
+            box.nz[i] = -sign * ex / box.length[i];
+        }
+    }
+
+    // The squared distance from (px, pz) to the box's square, which holds its shape.
+    static float SquareDistanceSquared(const Box& box, float px, float pz) {
+        const float lx = px - box.x;
+        const float lz = pz - box.z;
+        const float ex = lx - std::clamp(lx, -box.hx, box.hx);
+        const float ez = lz - std::clamp(lz, -box.hz, box.hz);
+        return ex * ex + ez * ez;
+    }
+
+    // The squared distance from (px, pz) to a triangle or circle (0 inside).
+    static float ShapeDistanceSquared(const Box& box, float px, float pz) {
+        if (box.shape == Shape::Circle) {
+            const float dx = px - box.x;
+            const float dz = pz - box.z;
+            const float outside = std::max(0.0f, std::sqrt(dx * dx + dz * dz) - box.hx);
+            return outside * outside;
+        }
+        bool inside = true;
+        float nearest = 1e30f;
+        for (int i = 0; i < 3; ++i) {
+            inside = inside && box.nx[i] * (px - box.vx[i]) + box.nz[i] * (pz - box.vz[i]) <= 0.0f;
+            const int j = (i + 1) % 3;
+            const float ex = box.vx[j] - box.vx[i];
+            const float ez = box.vz[j] - box.vz[i];
+            const float along =
+                std::clamp(((px - box.vx[i]) * ex + (pz - box.vz[i]) * ez) / (box.length[i] * box.length[i]),
+                           0.0f, 1.0f);
+            const float qx = box.vx[i] + ex * along - px;
+            const float qz = box.vz[i] + ez * along - pz;
+            nearest = std::min(nearest, qx * qx + qz * qz);
+        }
+        return inside ? 0.0f : nearest;
+    }
+
+    // Distance along the unit direction at which a sphere of radius r from (px, pz), relative to a point,
+    // first touches that point pushed out to radius rho; negative for a miss.
+    static float SweepPoint(float px, float pz, float dx, float dz, float rho, float& nx, float& nz) {
+        const float b = px * dx + pz * dz;
+        const float disc = b * b - (px * px + pz * pz - rho * rho);
+        if (b >= 0.0f || disc < 0.0f) {
+            return -1.0f;
+        }
+        const float t = std::max(0.0f, -b - std::sqrt(disc));
+        nx = (px + dx * t) / rho;
+        nz = (pz + dz * t) / rho;
+        return t;
+    }
+
+    // Sweep for a triangle or circle: nothing when the path misses the rounded square around it.
+    static float SweepShape(const Box& box, float ox, float oz, float dx, float dz, float r, float& nx,
+                            float& nz) {
+        float squareX = 0.0f;
+        float squareZ = 0.0f;
+        if (SquareDistanceSquared(box, ox, oz) >= r * r &&
+            Sweep(box, ox, oz, dx, dz, r, squareX, squareZ) < 0.0f) {
+            return -1.0f;
+        }
+        if (ShapeDistanceSquared(box, ox, oz) < r * r - 1e-6f) {
+            return -1.0f;  // overlapping at the start
+        }
+        if (box.shape == Shape::Circle) {
+            return SweepPoint(ox - box.x, oz - box.z, dx, dz, box.hx + r, nx, nz);
+        }
+        // A side facing the motion where the entry lies along it, else the rounded corner first met.
+        float best = -1.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float approach = box.nx[i] * dx + box.nz[i] * dz;
+            if (approach >= 0.0f) {
+                continue;
+            }
+            const float t = (r - (box.nx[i] * (ox - box.vx[i]) + box.nz[i] * (oz - box.vz[i]))) / approach;
+            const int j = (i + 1) % 3;
+            const float along = ((ox + dx * t - box.vx[i]) * (box.vx[j] - box.vx[i]) +
+                                 (oz + dz * t - box.vz[i]) * (box.vz[j] - box.vz[i])) /
+                                box.length[i];
+            if (t >= 0.0f && along >= 0.0f && along <= box.length[i] && (best < 0.0f || t < best)) {
+                best = t;
+                nx = box.nx[i];
+                nz = box.nz[i];
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            float cornerX = 0.0f;
+            float cornerZ = 0.0f;
+            const float t = SweepPoint(ox - box.vx[i], oz - box.vz[i], dx, dz, r, cornerX, cornerZ);
+            if (t >= 0.0f && (best < 0.0f || t < best)) {
+                best = t;
+                nx = cornerX;
+                nz = cornerZ;
+            }
+        }
+        return best;
+    }
 
     void AddBox(float x, float z, float hx, float hz) {
         _boxes.push_back({x, z, hx, hz});
@@ -243,7 +380,10 @@ class FloorKernel {
             for (int k = 0; k < cell.count; ++k) {
                 float nx = 0.0f;
                 float nz = 0.0f;
-                const float t = Sweep(_boxes[cell.boxes[k]], ox, oz, dx, dz, kCastRadius, nx, nz);
+                const Box& box = _boxes[cell.boxes[k]];
+                const float t = box.shape == Shape::Box
+                                    ? Sweep(box, ox, oz, dx, dz, kCastRadius, nx, nz)
+                                    : SweepShape(box, ox, oz, dx, dz, kCastRadius, nx, nz);
                 if (t >= 0.0f && t < best) {
                     best = t;
                     bnx = nx;
@@ -289,11 +429,10 @@ class FloorKernel {
         const Cell& cell = _cells[cz * kCellsX + cx];
         for (int k = 0; k < cell.count; ++k) {
             const Box& box = _boxes[cell.boxes[k]];
-            const float lx = x - box.x;
-            const float lz = z - box.z;
-            const float ex = lx - std::clamp(lx, -box.hx, box.hx);
-            const float ez = lz - std::clamp(lz, -box.hz, box.hz);
-            if (ex * ex + ez * ez <= kBallRadius * kBallRadius && now.count < now.boxes.size()) {
+            const bool touching =
+                SquareDistanceSquared(box, x, z) <= kBallRadius * kBallRadius &&
+                (box.shape == Shape::Box || ShapeDistanceSquared(box, x, z) <= kBallRadius * kBallRadius);
+            if (touching && now.count < now.boxes.size()) {
                 now.boxes[now.count++] = cell.boxes[k];
             }
         }
