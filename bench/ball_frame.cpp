@@ -93,11 +93,12 @@ void BM_BallFrameFixedCount(benchmark::State& state) {
 }
 BENCHMARK(BM_BallFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);
 
-void FloorFrame(benchmark::State& state, bench::FloorShapes shapes) {
+template <bench::FloorShapes kShapes>
+void FloorFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
-    bench::FloorKernel kernel(balls, shapes);
+    bench::FloorKernel<kShapes> kernel(balls);
     const double median = MedianFrame(state, [&] { kernel.Frame(kFrameTime); });
-    FloorMedians(shapes)[balls] = median;
+    FloorMedians(kShapes)[balls] = median;
     state.counters["median_ms"] = median * 1e3;
     state.counters["per_ball_ns"] = median * 1e9 / balls;
     const double ballSteps = static_cast<double>(kernel.steps) * balls;
@@ -106,22 +107,22 @@ void FloorFrame(benchmark::State& state, bench::FloorShapes shapes) {
         static_cast<double>(kernel.contactStarts) / static_cast<double>(std::max(1LL, kernel.steps));
 }
 void BM_FloorFrame(benchmark::State& state) {
-    FloorFrame(state, bench::FloorShapes::Boxes);
+    FloorFrame<bench::FloorShapes::Boxes>(state);
 }
 BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FieldShapesFloorFrame(benchmark::State& state) {
-    FloorFrame(state, bench::FloorShapes::Field);
+    FloorFrame<bench::FloorShapes::Field>(state);
 }
 BENCHMARK(BM_FieldShapesFloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The floor's frames, a fixed number of them, for the same profilers as BM_BallFrameFixedCount.
-[[gnu::noinline]] void ProfiledFloorFrames(bench::FloorKernel& kernel, benchmark::State& state) {
+[[gnu::noinline]] void ProfiledFloorFrames(bench::FloorKernel<>& kernel, benchmark::State& state) {
     for (auto _ : state) {
         kernel.Frame(kFrameTime);
     }
 }
 void BM_FloorFrameFixedCount(benchmark::State& state) {
-    bench::FloorKernel kernel(static_cast<int>(state.range(0)));
+    bench::FloorKernel<> kernel(static_cast<int>(state.range(0)));
     ProfiledFloorFrames(kernel, state);
 }
 BENCHMARK(BM_FloorFrameFixedCount)->Arg(1000)->Arg(10000)->Iterations(120)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,8 @@
 // the sweep radius, so that a cast walks only the cells its centre line crosses and stops at the first
 // cell that ends beyond its best hit; exact sweeps of a sphere against a box (a rounded rectangle in the
 // plane, as every cast and every obstacle here is flat); a contact set of at most four blocks per ball.
-// Triangles and cylinders are boxes here (FloorShapes::Boxes): a floor, not a second game. With
-// FloorShapes::Field they have their own shapes, as in the game's field: the right triangle of a cell,
+// Triangles and cylinders are boxes here (FloorKernel<FloorShapes::Boxes>): a floor, not a second game.
+// With FloorShapes::Field they have their own shapes, as in the game's field: the right triangle of a cell,
 // turned a random quarter, and the circle of a cell, whose exact sweep and contact test run only for a
 // path or a ball that reaches the cell's square.
 #include <algorithm>
@@ -49,6 +49,9 @@ inline void RunTowardsPoints(std::vector<float>& px, std::vector<float>& pz, con
 
 enum class FloorShapes { Boxes, Field };
 
+// The shapes are a parameter of the type, so that the box floor's loops are exactly those of a kernel
+// that knows only boxes.
+template <FloorShapes kShapes = FloorShapes::Boxes>
 class FloorKernel {
   public:
     static constexpr float kSpeed = 20.0f;
@@ -59,7 +62,7 @@ class FloorKernel {
     static constexpr float kRecastSqr = 0.5f;
     static constexpr double kStep = 0.02;
 
-    explicit FloorKernel(int balls, FloorShapes shapes = FloorShapes::Boxes) {
+    explicit FloorKernel(int balls) {
         AddBox(-1.0f, 4.25f, 0.5f, 7.25f);  // the walls
         AddBox(8.0f, 4.25f, 0.5f, 7.25f);
         AddBox(3.5f, 11.0f, 5.0f, 0.5f);
@@ -71,10 +74,10 @@ class FloorKernel {
                 const int kind = next++ % 7;
                 if (kind != 4 && kind != 6) {  // bombs and pickups are used up
                     AddBox(static_cast<float>(cell), 4.0f + static_cast<float>(row), 0.45f, 0.45f);
-                    if (shapes == FloorShapes::Field && (kind == 1 || kind == 5)) {
-                        MakeTriangle(_boxes.back(), turns.Next(4));
-                    } else if (shapes == FloorShapes::Field && kind == 2) {
-                        _boxes.back().shape = Shape::Circle;
+                    if (kShapes == FloorShapes::Field && (kind == 1 || kind == 5)) {
+                        MakeTriangle(_boxes.back(), _outlines.back(), turns.Next(4));
+                    } else if (kShapes == FloorShapes::Field && kind == 2) {
+                        _outlines.back().shape = Shape::Circle;
                     }
                 }
             }
@@ -117,11 +120,13 @@ class FloorKernel {
     long long steps = 0;
 
   private:
-    enum class Shape : std::uint8_t { Box, Triangle, Circle };
-    // An obstacle: its square (centre and half sizes); a triangle within it (corners, outward side normals
-    // and side lengths), or the circle that fills it.
     struct Box {
         float x, z, hx, hz;
+    };
+    // What a floor of the field's shapes knows of an obstacle besides its box: whether it is the box, a
+    // triangle within it (corners, outward side normals and side lengths) or the circle that fills it.
+    enum class Shape : std::uint8_t { Box, Triangle, Circle };
+    struct Outline {
         Shape shape = Shape::Box;
         std::array<float, 3> vx{}, vz{}, nx{}, nz{}, length{};
     };
@@ -139,28 +144,28 @@ class FloorKernel {
     };
 
     // The right triangle of the box's cell (corners at three of the square's), turned `quarters` times.
-    static void MakeTriangle(Box& box, int quarters) {
-        box.shape = Shape::Triangle;
+    static void MakeTriangle(const Box& box, Outline& outline, int quarters) {
+        outline.shape = Shape::Triangle;
         std::array<float, 3> lx = {-box.hx, box.hx, -box.hx};
         std::array<float, 3> lz = {-box.hz, -box.hz, box.hz};
         for (int i = 0; i < 3; ++i) {
             for (int q = 0; q < quarters; ++q) {
                 lx[i] = std::exchange(lz[i], -lx[i]);
             }
-            box.vx[i] = box.x + lx[i];
-            box.vz[i] = box.z + lz[i];
+            outline.vx[i] = box.x + lx[i];
+            outline.vz[i] = box.z + lz[i];
         }
-        const float cx = (box.vx[0] + box.vx[1] + box.vx[2]) / 3.0f;
-        const float cz = (box.vz[0] + box.vz[1] + box.vz[2]) / 3.0f;
+        const float cx = (outline.vx[0] + outline.vx[1] + outline.vx[2]) / 3.0f;
+        const float cz = (outline.vz[0] + outline.vz[1] + outline.vz[2]) / 3.0f;
         for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3;
-            const float ex = box.vx[j] - box.vx[i];
-            const float ez = box.vz[j] - box.vz[i];
-            box.length[i] = std::sqrt(ex * ex + ez * ez);
+            const float ex = outline.vx[j] - outline.vx[i];
+            const float ez = outline.vz[j] - outline.vz[i];
+            outline.length[i] = std::sqrt(ex * ex + ez * ez);
             // Perpendicular to the side, turned away from the middle.
-            const float sign = ez * (box.vx[i] - cx) - ex * (box.vz[i] - cz) >= 0.0f ? 1.0f : -1.0f;
-            box.nx[i] = sign * ez / box.length[i];
-            box.nz[i] = -sign * ex / box.length[i];
+            const float sign = ez * (outline.vx[i] - cx) - ex * (outline.vz[i] - cz) >= 0.0f ? 1.0f : -1.0f;
+            outline.nx[i] = sign * ez / outline.length[i];
+            outline.nz[i] = -sign * ex / outline.length[i];
         }
     }
 
@@ -174,8 +179,8 @@ class FloorKernel {
     }
 
     // The squared distance from (px, pz) to a triangle or circle (0 inside).
-    static float ShapeDistanceSquared(const Box& box, float px, float pz) {
-        if (box.shape == Shape::Circle) {
+    static float ShapeDistanceSquared(const Box& box, const Outline& outline, float px, float pz) {
+        if (outline.shape == Shape::Circle) {
             const float dx = px - box.x;
             const float dz = pz - box.z;
             const float outside = std::max(0.0f, std::sqrt(dx * dx + dz * dz) - box.hx);
@@ -184,15 +189,16 @@ class FloorKernel {
         bool inside = true;
         float nearest = 1e30f;
         for (int i = 0; i < 3; ++i) {
-            inside = inside && box.nx[i] * (px - box.vx[i]) + box.nz[i] * (pz - box.vz[i]) <= 0.0f;
+            inside =
+                inside && outline.nx[i] * (px - outline.vx[i]) + outline.nz[i] * (pz - outline.vz[i]) <= 0.0f;
             const int j = (i + 1) % 3;
-            const float ex = box.vx[j] - box.vx[i];
-            const float ez = box.vz[j] - box.vz[i];
-            const float along =
-                std::clamp(((px - box.vx[i]) * ex + (pz - box.vz[i]) * ez) / (box.length[i] * box.length[i]),
-                           0.0f, 1.0f);
-            const float qx = box.vx[i] + ex * along - px;
-            const float qz = box.vz[i] + ez * along - pz;
+            const float ex = outline.vx[j] - outline.vx[i];
+            const float ez = outline.vz[j] - outline.vz[i];
+            const float along = std::clamp(((px - outline.vx[i]) * ex + (pz - outline.vz[i]) * ez) /
+                                               (outline.length[i] * outline.length[i]),
+                                           0.0f, 1.0f);
+            const float qx = outline.vx[i] + ex * along - px;
+            const float qz = outline.vz[i] + ez * along - pz;
             nearest = std::min(nearest, qx * qx + qz * qz);
         }
         return inside ? 0.0f : nearest;
@@ -213,42 +219,44 @@ class FloorKernel {
     }
 
     // Sweep for a triangle or circle: nothing when the path misses the rounded square around it.
-    static float SweepShape(const Box& box, float ox, float oz, float dx, float dz, float r, float& nx,
-                            float& nz) {
+    static float SweepShape(const Box& box, const Outline& outline, float ox, float oz, float dx, float dz,
+                            float r, float& nx, float& nz) {
         float squareX = 0.0f;
         float squareZ = 0.0f;
         if (SquareDistanceSquared(box, ox, oz) >= r * r &&
             Sweep(box, ox, oz, dx, dz, r, squareX, squareZ) < 0.0f) {
             return -1.0f;
         }
-        if (ShapeDistanceSquared(box, ox, oz) < r * r - 1e-6f) {
+        if (ShapeDistanceSquared(box, outline, ox, oz) < r * r - 1e-6f) {
             return -1.0f;  // overlapping at the start
         }
-        if (box.shape == Shape::Circle) {
+        if (outline.shape == Shape::Circle) {
             return SweepPoint(ox - box.x, oz - box.z, dx, dz, box.hx + r, nx, nz);
         }
         // A side facing the motion where the entry lies along it, else the rounded corner first met.
         float best = -1.0f;
         for (int i = 0; i < 3; ++i) {
-            const float approach = box.nx[i] * dx + box.nz[i] * dz;
+            const float approach = outline.nx[i] * dx + outline.nz[i] * dz;
             if (approach >= 0.0f) {
                 continue;
             }
-            const float t = (r - (box.nx[i] * (ox - box.vx[i]) + box.nz[i] * (oz - box.vz[i]))) / approach;
+            const float t =
+                (r - (outline.nx[i] * (ox - outline.vx[i]) + outline.nz[i] * (oz - outline.vz[i]))) /
+                approach;
             const int j = (i + 1) % 3;
-            const float along = ((ox + dx * t - box.vx[i]) * (box.vx[j] - box.vx[i]) +
-                                 (oz + dz * t - box.vz[i]) * (box.vz[j] - box.vz[i])) /
-                                box.length[i];
-            if (t >= 0.0f && along >= 0.0f && along <= box.length[i] && (best < 0.0f || t < best)) {
+            const float along = ((ox + dx * t - outline.vx[i]) * (outline.vx[j] - outline.vx[i]) +
+                                 (oz + dz * t - outline.vz[i]) * (outline.vz[j] - outline.vz[i])) /
+                                outline.length[i];
+            if (t >= 0.0f && along >= 0.0f && along <= outline.length[i] && (best < 0.0f || t < best)) {
                 best = t;
-                nx = box.nx[i];
-                nz = box.nz[i];
+                nx = outline.nx[i];
+                nz = outline.nz[i];
             }
         }
         for (int i = 0; i < 3; ++i) {
             float cornerX = 0.0f;
             float cornerZ = 0.0f;
-            const float t = SweepPoint(ox - box.vx[i], oz - box.vz[i], dx, dz, r, cornerX, cornerZ);
+            const float t = SweepPoint(ox - outline.vx[i], oz - outline.vz[i], dx, dz, r, cornerX, cornerZ);
             if (t >= 0.0f && (best < 0.0f || t < best)) {
                 best = t;
                 nx = cornerX;
@@ -260,6 +268,7 @@ class FloorKernel {
 
     void AddBox(float x, float z, float hx, float hz) {
         _boxes.push_back({x, z, hx, hz});
+        _outlines.emplace_back();
         _health.push_back(1'000'000'000);
     }
 
@@ -381,9 +390,15 @@ class FloorKernel {
                 float nx = 0.0f;
                 float nz = 0.0f;
                 const Box& box = _boxes[cell.boxes[k]];
-                const float t = box.shape == Shape::Box
-                                    ? Sweep(box, ox, oz, dx, dz, kCastRadius, nx, nz)
-                                    : SweepShape(box, ox, oz, dx, dz, kCastRadius, nx, nz);
+                float t;
+                if constexpr (kShapes == FloorShapes::Boxes) {
+                    t = Sweep(box, ox, oz, dx, dz, kCastRadius, nx, nz);
+                } else {
+                    const Outline& outline = _outlines[cell.boxes[k]];
+                    t = outline.shape == Shape::Box
+                            ? Sweep(box, ox, oz, dx, dz, kCastRadius, nx, nz)
+                            : SweepShape(box, outline, ox, oz, dx, dz, kCastRadius, nx, nz);
+                }
                 if (t >= 0.0f && t < best) {
                     best = t;
                     bnx = nx;
@@ -429,9 +444,13 @@ class FloorKernel {
         const Cell& cell = _cells[cz * kCellsX + cx];
         for (int k = 0; k < cell.count; ++k) {
             const Box& box = _boxes[cell.boxes[k]];
-            const bool touching =
-                SquareDistanceSquared(box, x, z) <= kBallRadius * kBallRadius &&
-                (box.shape == Shape::Box || ShapeDistanceSquared(box, x, z) <= kBallRadius * kBallRadius);
+            bool touching = SquareDistanceSquared(box, x, z) <= kBallRadius * kBallRadius;
+            if constexpr (kShapes == FloorShapes::Field) {
+                const Outline& outline = _outlines[cell.boxes[k]];
+                touching =
+                    touching && (outline.shape == Shape::Box ||
+                                 ShapeDistanceSquared(box, outline, x, z) <= kBallRadius * kBallRadius);
+            }
             if (touching && now.count < now.boxes.size()) {
                 now.boxes[now.count++] = cell.boxes[k];
             }
@@ -448,6 +467,7 @@ class FloorKernel {
     }
 
     std::vector<Box> _boxes;
+    std::vector<Outline> _outlines;  // by box; read only by a floor of the field's shapes
     std::vector<int> _health;
     std::array<Cell, kCellsX * kCellsZ> _cells{};
     std::vector<float> _px, _pz, _dx, _dz, _cx, _cz;
