@@ -72,7 +72,7 @@ class alignas(64) GameObject {
             !_parent->_worldDirty && !_parent->_worldInverseDirty) {
             // A ball under the unturned launcher, every frame: what SetPosition and then RefreshWorld
             // would do, to the bit (the same products), in one go.
-            _localPosition = Vector3(lanes::TimesPoint(_parent->_worldInverse, worldPosition));
+            _localPosition = LocalPositionFor(worldPosition);
             _world[3] = lanes::CarriedThrough(_parent->_world, _localPosition);
             _worldInverseDirty = true;
             QueueOnWatchedLists(static_cast<std::uint8_t>(1u << followedList));
@@ -209,10 +209,11 @@ class alignas(64) GameObject {
         }
     }
     void QueueMoved(std::uint8_t lists);
-    // The local position that puts this object at `worldPosition`.
+    // The local position that puts this object at `worldPosition`: the parent's inverse times the position,
+    // on four lanes with glm's roundings.
     Vector3 LocalPositionFor(const Vector3& worldPosition) const {
         return _parent == nullptr ? worldPosition
-                                  : Vector3(_parent->worldToLocal() * glm::vec4(worldPosition, 1.0f));
+                                  : Vector3(lanes::TimesPoint(_parent->worldToLocal(), worldPosition));
     }
     // Out of line, so that the common move (children marked already) inlines MarkTransformDirty.
     [[gnu::noinline]] void MarkChildrenDirty();
