@@ -49,6 +49,9 @@ void GameLogic::Start() {
 }
 
 void GameLogic::OnStartNewGame() {
+    // A game over stops the new-round sequence before it adds the round's pickups: those belong to the
+    // game that ended, and must not turn up as a free ball at the end of the next game's first round.
+    _pickedUpBallsInThisRound = 0;
     _gameProgress->StartNewGame();
     _generator->StartNewGame();
     _ballsSpawner->StartNewGame();

@@ -236,6 +236,40 @@ TEST(SessionRound, ARowReachingTheFinishLineEndsTheGameBeforeTheRoundCounts) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "event game_over round 1"), 2);
 }
 
+// Pickups of the round that ended a game were once added at the end of the next game's first round,
+// a free ball; the new game starts counting them from none.
+TEST(SessionRound, PickupsOfTheRoundThatEndedAGameDoNotCarryIntoTheNextGame) {
+    struct Case {
+        const char* what;
+        int pickedBeforeGameOver;
+        int pickedInNewGame;
+        int ballsAfterFirstRound;
+    };
+    for (const Case& c : {Case{"none lost, one picked", 0, 1, 2}, Case{"two lost, none picked", 2, 0, 1},
+                          Case{"two lost, one picked", 2, 1, 2}}) {
+        GameHarness game;
+        game.Launch();
+        game.Frames(1);
+        game.generator().SpawnFromData(Item(ItemType::Cube, 4, 2.0f, 5));  // reaches the line this round
+        for (int i = 0; i < c.pickedBeforeGameOver; ++i) {
+            PickupableBall::PickedUpBallEvent.Raise();
+        }
+        BallsSpawner::AllBallsRetunedEvent.Raise();
+        game.Seconds(1.5);
+        ASSERT_TRUE(game.progress().IsGameOver()) << c.what;
+
+        game.logic().OnStartNewGame();
+        EXPECT_EQ(game.logic().pickedUpBallsInThisRound(), 0) << c.what;
+        for (int i = 0; i < c.pickedInNewGame; ++i) {
+            PickupableBall::PickedUpBallEvent.Raise();
+        }
+        BallsSpawner::AllBallsRetunedEvent.Raise();
+        game.Seconds(1.05);
+        EXPECT_EQ(game.progress().Round(), 2) << c.what;
+        EXPECT_EQ(game.progress().BallsCount(), c.ballsAfterFirstRound) << c.what;
+    }
+}
+
 TEST(SessionRound, TheSpeedUpComesThreeSecondsAfterTheLastLaunchAndEndsWithTheVolley) {
     GameHarness game;
     game.Launch();
