@@ -21,6 +21,17 @@
 // An enumeration is saved by name: declare `constexpr auto SaveEnumNames(E)` next to it (found by
 // argument-dependent lookup), returning an array of save::EnumName<E>.
 //
+// A record may also declare the least value some of its fields can soundly hold, as a number or as
+// another field, in the order they are to be applied:
+//
+//     static constexpr auto SaveBounds() {
+//         return save::Bounds(save::AtLeast(&ProgressData::Round, 1),
+//                             save::AtLeast(&ProgressData::BestRound, &ProgressData::Round));
+//     }
+//
+// Reading replaces a value below its bound by the bound (the nearest sound value) and reports the field;
+// writing stores what the record holds.
+//
 // Field types: bool, integers up to 32 bits, float, std::string, named enumerations, DateTime,
 // Vector2/3/4, Quaternion, std::vector<T>, std::optional<T> and std::unique_ptr<T> (null when empty) of
 // any of them, and nested records.
@@ -114,6 +125,52 @@ template <class T>
 struct IsUniquePtr : std::false_type {};
 template <class T>
 struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
+
+// The least value of one field: `least`, or the value of the field `floor` when that is given.
+template <class C, class M>
+struct LowerBound {
+    M C::*member;
+    M least{};
+    M C::*floor = nullptr;
+};
+
+template <class C, class M>
+constexpr LowerBound<C, M> AtLeast(M C::*member, std::type_identity_t<M> least) {
+    return {member, least, nullptr};
+}
+template <class C, class M>
+constexpr LowerBound<C, M> AtLeast(M C::*member, M C::*floor) {
+    return {member, M{}, floor};
+}
+
+template <class... B>
+constexpr std::tuple<B...> Bounds(B... bounds) {
+    return std::tuple<B...>(bounds...);
+}
+
+template <class T>
+concept HasSaveBounds = requires {
+    T::SaveBounds();
+};
+
+// The saved name of a field of T, found by its member pointer; empty for a member that is not saved.
+template <class T, class M>
+constexpr std::string_view FieldName(M T::*member) {
+    std::string_view found;
+    std::apply(
+        [&](const auto&... field) {
+            const auto match = [&](const auto& f) {
+                if constexpr (std::is_same_v<decltype(f.member), M T::*>) {
+                    if (f.member == member) {
+                        found = f.name;
+                    }
+                }
+            };
+            (match(field), ...);
+        },
+        SaveFieldsOf<T>::Get());
+    return found;
+}
 
 // Calls f(name, member reference) for every declared field of `record`, in declaration order.
 template <class T, class F>

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "save/save_node.h"
@@ -44,11 +45,13 @@ class ISaveGameSerializer {
                 return std::nullopt;
             }
             if (!report.skipped.empty()) {
-                std::string members;
-                for (const std::string& member : report.skipped) {
-                    members += (members.empty() ? "" : ", ") + member;
-                }
-                Debug::LogWarning(std::string(Name()) + ": skipped unreadable members: " + members);
+                Debug::LogWarning(std::string(Name()) +
+                                  ": skipped unreadable members: " + Joined(report.skipped));
+            }
+            if (!report.replaced.empty()) {
+                Debug::LogWarning(std::string(Name()) +
+                                  ": replaced values the game cannot play by the nearest " +
+                                  "it can: " + Joined(report.replaced));
             }
             return record;
         } catch (const std::exception& e) {
@@ -58,6 +61,14 @@ class ISaveGameSerializer {
     }
 
   protected:
+    static std::string Joined(const std::vector<std::string>& parts) {
+        std::string text;
+        for (const std::string& part : parts) {
+            text += (text.empty() ? "" : ", ") + part;
+        }
+        return text;
+    }
+
     // For log messages.
     virtual std::string_view Name() const = 0;
     // May throw; the templates above catch and log.

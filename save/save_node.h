@@ -12,6 +12,7 @@
 // (its path goes into the report) while the others are still read. Likewise an element of a list that
 // cannot be read is left out (its path, such as "ItemData[2]", goes into the report) and the rest of the
 // list is read; a member that is not a list at all keeps its value.
+// A record that declares bounds (save_fields.h) then has every value below its bound replaced by it.
 // Scalars also accept their text form ("12", "true", "0.5"), as the XML layout stores only text.
 #include <nlohmann/json.hpp>
 
@@ -29,9 +30,12 @@ namespace volley::save {
 
 using SaveNode = nlohmann::ordered_json;
 
-// Paths of members that could not be read, such as "ItemData" or "Position.x".
+// Paths of members that could not be read, such as "ItemData" or "Position.x", and of members whose
+// value was below its bound (save_fields.h), each with the value read and the value it became, such as
+// "Round -5 by 1".
 struct ReadReport {
     std::vector<std::string> skipped;
+    std::vector<std::string> replaced;
 };
 
 template <class T>
@@ -68,6 +72,18 @@ inline bool TextToFloat(const std::string& text, double& out) {
 
 inline std::string JoinPath(const std::string& path, std::string_view name) {
     return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+template <class T, class M>
+void KeepToBound(T& record, const LowerBound<T, M>& bound, ReadReport& report, const std::string& path) {
+    static_assert(std::is_integral_v<M>, "bounds are for whole numbers");
+    M& value = record.*(bound.member);
+    const M least = bound.floor != nullptr ? record.*(bound.floor) : bound.least;
+    if (value < least) {
+        report.replaced.push_back(JoinPath(path, FieldName(bound.member)) + " " + std::to_string(value) +
+                                  " by " + std::to_string(least));
+        value = least;
+    }
 }
 
 }  // namespace detail
@@ -244,6 +260,10 @@ bool FromNode(const SaveNode& node, T& value, ReadReport& report, const std::str
                 report.skipped.push_back(memberPath);
             }
         });
+        if constexpr (HasSaveBounds<T>) {
+            std::apply([&](const auto&... bound) { (detail::KeepToBound(record, bound, report, path), ...); },
+                       T::SaveBounds());
+        }
         value = std::move(record);
         return true;
     } else {

@@ -42,6 +42,19 @@ struct ProgressData {
             save::Field("SessionCount", &ProgressData::SessionCount),
             save::Field("RegistrationDay", &ProgressData::RegistrationDay));
     }
+
+    // What play itself never produces: a round before the first, a volley of no balls, a best round
+    // below the round, a negative sum of points or count of launches, a high score below the score. A
+    // damaged or hand-edited save is read with such a value raised to the nearest sound one (the store
+    // says which); anything above these is a game that can be played, so none has an upper bound.
+    static constexpr auto SaveBounds() {
+        return save::Bounds(save::AtLeast(&ProgressData::Score, 0),
+                            save::AtLeast(&ProgressData::HighScore, &ProgressData::Score),
+                            save::AtLeast(&ProgressData::Round, 1),
+                            save::AtLeast(&ProgressData::BestRound, &ProgressData::Round),
+                            save::AtLeast(&ProgressData::BallsCount, 1),
+                            save::AtLeast(&ProgressData::SessionCount, 0));
+    }
 };
 
 }  // namespace volley

@@ -105,6 +105,61 @@ TEST(HostileSave, EveryUnreadableSaveIsKeptAsideUnderANameOfItsOwn) {
     EXPECT_EQ(ReadFile(game.SavePath() + ".unreadable.3"), damaged[2]);
 }
 
+// Numbers that play never produces, as a damaged or hand-edited save can hold them: a round of -5 showed
+// round -2 on the display a few rounds later, and a volley of no balls never launched. Each such number
+// is raised to the nearest sound one, with one warning of the store naming it; the items load as saved,
+// a block's health as it stands in the file.
+TEST(HostileSave, NumbersThatBreakTheRulesOfPlayAreRaisedToTheNearestSoundOnes) {
+    struct Case {
+        const char* what;
+        const char* numbers;
+        int round, bestRound, ballsCount, score, highScore, sessionCount;
+        const char* told;  // nothing when the record is sound
+    };
+    for (const Case& c : {
+             Case{"a round before the first", "\"Round\":-5,\"BestRound\":-5", 1, 1, 1, 0, 0, 1,
+                  "Round -5 by 1, BestRound -5 by 1"},
+             Case{"a volley of no balls", "\"BallsCount\":0", 1, 1, 1, 0, 0, 1, "BallsCount 0 by 1"},
+             Case{"fewer than no balls", "\"BallsCount\":-5", 1, 1, 1, 0, 0, 1, "BallsCount -5 by 1"},
+             Case{"a best round below the round", "\"Round\":7,\"BestRound\":3", 7, 7, 1, 0, 0, 1,
+                  "BestRound 3 by 7"},
+             Case{"negative points and launches", "\"Score\":-4,\"HighScore\":-9,\"SessionCount\":-2", 1, 1,
+                  1, 0, 0, 1, "Score -4 by 0, HighScore -9 by 0, SessionCount -2 by 0"},
+             Case{"a sound record",
+                  "\"Score\":3,\"HighScore\":5,\"Round\":7,\"BestRound\":9,\"BallsCount\":12", 7, 9, 12, 3, 5,
+                  1, nullptr},
+         }) {
+        GameHarness game;
+        testing::LogCapture log;
+        WriteSaveText(game, std::string("{") + c.numbers +
+                                ",\"ItemData\":[{\"Type\":\"Cube\",\"Position\":{\"x\":2.0,\"y\":0.0,"
+                                "\"z\":5.0},\"Health\":0},{\"Type\":\"Cube\",\"Position\":{\"x\":4.0,"
+                                "\"y\":0.0,\"z\":6.0},\"Health\":-7}],\"IsGameOver\":false}");
+        game.Launch();
+        game.Frames(1);
+
+        const GameProgress& progress = game.progress();
+        EXPECT_EQ(progress.Round(), c.round) << c.what;
+        EXPECT_EQ(progress.BestRound(), c.bestRound) << c.what;
+        EXPECT_EQ(progress.BallsCount(), c.ballsCount) << c.what;
+        EXPECT_EQ(progress.Score(), c.score) << c.what;
+        EXPECT_EQ(progress.HighScore(), c.highScore) << c.what;
+        EXPECT_EQ(progress.progressData().SessionCount, c.sessionCount) << c.what;  // this launch counted
+        EXPECT_EQ(game.Items(), (std::vector<ItemData>{ItemData(ItemType::Cube, Vector3(2, 0, 5), 0),
+                                                       ItemData(ItemType::Cube, Vector3(4, 0, 6), -7)}))
+            << c.what;
+        const std::vector<std::string> told = log.Take(LogType::Warning, "replaced values");
+        if (c.told == nullptr) {
+            EXPECT_TRUE(told.empty()) << c.what;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.what;
+            EXPECT_NE(told[0].find(std::string("SaveGameJsonSerializer: ")), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find(c.told), std::string::npos) << told[0];
+        }
+        EXPECT_TRUE(log.Take(LogType::Warning, "BallsCount").empty()) << c.what;  // told once, by the store
+    }
+}
+
 TEST(HostileSave, NumbersAtTheTopOfTheIntRangeStayThereInsteadOfWrapping) {
     GameHarness game;
     ProgressData saved;

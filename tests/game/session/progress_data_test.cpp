@@ -57,13 +57,13 @@ TEST(ProgressDataTest, ReadsBackAndKeepsDefaultsOfMissingMembers) {
     EXPECT_EQ(read->RegistrationDay.Kind(), DateTimeKind::Utc);
 
     const std::optional<ProgressData> partial = SaveGameJsonSerializer().Deserialize<ProgressData>(
-        "{\"Round\":9,\"ItemData\":[{\"Type\":\"Bomb\",\"Position\":{\"x\":1.0,\"y\":0.0,\"z\":2.0},"
+        "{\"BestRound\":9,\"ItemData\":[{\"Type\":\"Bomb\",\"Position\":{\"x\":1.0,\"y\":0.0,\"z\":2.0},"
         "\"Health\":-1}]}",
         TextEncoding::Utf8WithBom());
     ASSERT_TRUE(partial.has_value());
-    EXPECT_EQ(partial->Round, 9);
+    EXPECT_EQ(partial->BestRound, 9);
     EXPECT_EQ(partial->SessionCount, 0);
-    EXPECT_EQ(partial->BestRound, 1);
+    EXPECT_EQ(partial->Round, 1);
     EXPECT_EQ(partial->RegistrationDay, DateTime::MinValue());
     EXPECT_EQ(partial->ItemData,
               (std::vector<ItemData>{ItemData(ItemType::Bomb, Vector3(1.0f, 0.0f, 2.0f), -1)}));
