@@ -1,5 +1,7 @@
 #include "app/planner/planning_player.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -11,6 +13,7 @@
 #include "game/balls/balls_spawner.h"
 #include "game/board/item.h"
 #include "game/board/items_generator.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 
@@ -78,6 +81,21 @@ double PlanningPlayer::RecallAfterSeconds(const GameView& view) const {
 PlanningPlayer::PlanningPlayer(std::uint64_t seed, const PlannerSettings& settings)
     : _settings(settings), _random(seed ^ 0x9A77E5ull) {}
 
+// Once for each bound, for the whole run: a game of a huge volley meets it before every volley.
+void PlanningPlayer::TellCapped(const VolleyOutcome& outcome, int ballCount) {
+    if (outcome.ballsCapped && !_toldBallsCapped) {
+        _toldBallsCapped = true;
+        Debug::LogWarning(fmt::format("The planner plans a volley of {} balls on its first {}", ballCount,
+                                      VolleySimulation::MaxBalls));
+    }
+    if (outcome.stepsCapped && !_toldStepsCapped) {
+        _toldStepsCapped = true;
+        Debug::LogWarning(
+            fmt::format("The planner ends a planned volley after {} steps, with balls still out",
+                        VolleySimulation::MaxSteps));
+    }
+}
+
 std::optional<Vector2> PlanningPlayer::Aim(Scene& scene, const GameView& view) {
     Camera* camera = Camera::main();
     std::optional<FieldSnapshot> snapshot = FieldSnapshot::Capture(scene, view);
@@ -95,6 +113,7 @@ std::optional<Vector2> PlanningPlayer::Aim(Scene& scene, const GameView& view) {
             return candidate;
         }
         const VolleyOutcome& outcome = simulation.Play(candidate.direction, _settings.timeLimit);
+        TellCapped(outcome, snapshot->ballCount);
         candidate.score =
             ScoreVolley(*snapshot, outcome) - _settings.lateClearance * LastRowClearedAt(*snapshot, outcome);
         candidate.lastEventTime = outcome.lastEventTime;
@@ -129,7 +148,8 @@ std::optional<Vector2> PlanningPlayer::Aim(Scene& scene, const GameView& view) {
     }
     const Candidate& chosen = *std::min_element(candidates.begin(), candidates.end(), byScore);
     // The back-to-finish button shows only once the last ball has left.
-    const double lastLaunch = (snapshot->ballCount - 1) * static_cast<double>(snapshot->launchInterval);
+    const double lastLaunch =
+        (std::max(snapshot->ballCount, 1) - 1) * static_cast<double>(snapshot->launchInterval);
     _recallAfter = std::max(lastLaunch + 0.1,
                             std::min(_settings.timeLimit, chosen.lastEventTime + _settings.recallSlack));
     return chosen.screen;

@@ -11,6 +11,8 @@
 
 namespace volley {
 
+struct VolleyOutcome;
+
 struct PlannerSettings {
     int candidates = 96;            // aims over the usable angle
     int refined = 4;                // best candidates looked at more closely
@@ -33,9 +35,14 @@ class PlanningPlayer : public Autoplayer {
     double RecallAfterSeconds(const GameView& view) const override;
 
   private:
+    // Says once that a plan met a bound of the simulation (volley_simulation.h).
+    void TellCapped(const VolleyOutcome& outcome, int ballCount);
+
     PlannerSettings _settings;
     RandomGenerator _random;
     double _recallAfter = 20.0;
+    bool _toldBallsCapped = false;
+    bool _toldStepsCapped = false;
 };
 
 }  // namespace volley

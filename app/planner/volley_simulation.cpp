@@ -69,18 +69,31 @@ const VolleyOutcome& VolleySimulation::Play(const Vector3& aim, double timeLimit
     Reset();
     _timeLimit = timeLimit;
     const int count = std::max(1, _snapshot.ballCount);
-    std::vector<Ball> balls(static_cast<std::size_t>(count));
+    // Only the balls that leave within the time take part; of those, the first MaxBalls.
+    const auto launchTime = [this](int i) { return static_cast<double>(i) * _snapshot.launchInterval; };
+    int played = 0;
+    while (played < count && played < MaxBalls && launchTime(played) <= _timeLimit) {
+        ++played;
+    }
+    _outcome.ballsPlayed = played;
+    _outcome.ballsCapped = played == MaxBalls && played < count && launchTime(played) <= _timeLimit;
+    std::vector<Ball> balls(static_cast<std::size_t>(played));
     // Launches and arrivals in time order; a launch is an arrival at the launch point.
     using Entry = std::pair<double, std::size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> due;
     for (std::size_t i = 0; i < balls.size(); ++i) {
-        due.emplace(static_cast<double>(i) * _snapshot.launchInterval, i);
+        due.emplace(launchTime(static_cast<int>(i)), i);
     }
     std::vector<bool> launched(balls.size(), false);
+    long long steps = 0;
     while (!due.empty()) {
         const auto [time, index] = due.top();
         due.pop();
         if (time > _timeLimit) {
+            break;
+        }
+        if (++steps > MaxSteps) {
+            _outcome.stepsCapped = true;
             break;
         }
         Ball& ball = balls[index];

@@ -9,6 +9,10 @@
 // The game moves balls frame by frame and re-casts at physics steps, so a bounce there costs a little
 // standing time that a path alone does not show; the simulation adds a fixed pause per bounce for it.
 // Its answers are a prediction: the first bounces match the game, later ones drift apart.
+//
+// Its work is bounded by counts, never by the clock, so that a plan stays the same for a seed: a volley
+// plays at most MaxBalls balls (the first to leave; a save may hold billions) and MaxSteps steps, and
+// the outcome tells when either bound cut it short.
 #include <vector>
 
 #include "app/planner/field_snapshot.h"
@@ -27,12 +31,19 @@ struct VolleyOutcome {
     double lastEventTime = 0.0;   // the last damage or trigger, seconds after the first launch
     double lastReturnTime = 0.0;  // the last return, or the time limit when a ball was still out
     long long casts = 0;
+    int ballsPlayed = 0;       // balls launched within the time and the ball bound
+    bool ballsCapped = false;  // the volley had balls beyond MaxBalls that would have left in time
+    bool stepsCapped = false;  // the volley ended at MaxSteps, with balls still out
 };
 
 class VolleySimulation {
   public:
     // Seconds a bounce stands still in the game (about the two physics steps of a bounce).
     static constexpr double BouncePause = 0.03;
+    // Far above a volley of the game's own making (the time limit of a plan lets some fifty balls leave
+    // at the usual launch interval, each taking some tens of steps).
+    static constexpr int MaxBalls = 256;
+    static constexpr long long MaxSteps = 250000;
 
     explicit VolleySimulation(FieldSnapshot& snapshot);
     ~VolleySimulation();

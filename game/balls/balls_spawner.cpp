@@ -136,7 +136,7 @@ Routine BallsSpawner::Shooting() {
             SpawnBall();
             ++i;
         } else {
-            ++i;
+            break;  // the last ball is off; counting on would overflow a count at the largest int
         }
     }
     ShotOffAllBallsEvent.Raise();

@@ -3,12 +3,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/run_volley.h"
 #include "platform/core/log.h"
+#include "save/save_commands.h"
+#include "support/log_capture.h"
 
 namespace volley {
 namespace {
@@ -46,6 +50,49 @@ TEST(PlanningPlayer, OutlastsTheSimplePlayerOnFixedSeeds) {
     }
     EXPECT_GE(plannedTotal, 2 * simpleTotal);
     EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+// A save can hold any ball count: the planner plays each of these games on bounded work (it once
+// allocated a ball for every one of the count and aborted) and says once that it does. With launches a
+// frame apart, the volley of 260 balls ends, so that the planner plans more than one volley.
+TEST(PlanningPlayer, PlansVolleysOfAnyBallCountOnBoundedWork) {
+    struct Case {
+        const char* balls;
+        std::vector<std::string> length;
+    };
+    for (const Case& c : {Case{"2147483647", {"--seconds", "2"}}, Case{"100000000", {"--seconds", "2"}},
+                          Case{"260", {"--rounds", "2"}}}) {
+        const fs::path root =
+            fs::temp_directory_path() / ("volley-planner-balls-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "data");
+        {
+            std::istringstream record(std::string("{\"Round\":3,\"BestRound\":3,\"BallsCount\":") + c.balls +
+                                      ",\"IsGameOver\":false}");
+            std::ofstream save(root / "data/ProgressData@", std::ios::binary);
+            std::ostringstream err;
+            ASSERT_EQ(SaveEncodeCommand(record, save, err), 0) << err.str();
+        }
+        testing::LogCapture log;
+        std::vector<std::string> arguments = {"--headless",   "--autoplay",
+                                              "--player",     "planner",
+                                              "--seed",       "1",
+                                              "--set",        "BallsSpawner._deltaTimeSpawn=0.001",
+                                              "--report",     "-",
+                                              "--data-dir",   (root / "data").string(),
+                                              "--config-dir", (root / "config").string()};
+        arguments.insert(arguments.end(), c.length.begin(), c.length.end());
+        const test_support::RunResult result = test_support::RunVolley(arguments);
+        fs::remove_all(root);
+        ASSERT_EQ(result.status, 0) << c.balls << ": " << result.err;
+        const nlohmann::json report = nlohmann::json::parse(result.out);
+        EXPECT_EQ(std::to_string(report.at("ballsCount").get<long long>()), c.balls);
+        EXPECT_EQ(log.Take(LogType::Warning, "The planner plans a volley of " + std::string(c.balls) +
+                                                 " balls on its first 256")
+                      .size(),
+                  1u)
+            << c.balls;
+    }
 }
 
 }  // namespace

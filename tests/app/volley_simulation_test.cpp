@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/planner/volley_score.h"
 #include "game/balls/bounce_rule.h"
 
@@ -115,6 +117,53 @@ TEST(VolleySimulation, TheTimeLimitRecallsBallsStillOut) {
     const VolleyOutcome& outcome = simulation.Play(Vector3(1.0f, 0.0f, 0.0f), 2.0);
     EXPECT_EQ(outcome.returned, 0);
     EXPECT_DOUBLE_EQ(outcome.lastReturnTime, 2.0);
+}
+
+// A save can hold any ball count: a plan plays no more balls than leave within its time, and at most
+// MaxBalls of those, and says when the bound left some out.
+TEST(VolleySimulation, AHugeVolleyIsPlayedOnABoundedNumberOfBalls) {
+    struct Case {
+        const char* what;
+        int balls;
+        float interval;
+        int expectedPlayed;
+        bool expectedCapped;
+    };
+    const int bound = VolleySimulation::MaxBalls;
+    for (const Case& c : {Case{"the largest int, the usual interval", INT_MAX, 0.3f, 7, false},
+                          Case{"the largest int, all at once", INT_MAX, 0.0f, bound, true},
+                          Case{"a hundred million, all at once", 100'000'000, 0.0f, bound, true},
+                          Case{"ten million, close together", 10'000'000, 0.001f, bound, true},
+                          Case{"just the bound, all at once", bound, 0.0f, bound, false}}) {
+        FieldSnapshot field = Field();
+        field.ballCount = c.balls;
+        field.launchInterval = c.interval;
+        AddBlock(field, {3.0f, 0, 5.0f}, 1'000'000);
+        VolleySimulation simulation(field);
+        const VolleyOutcome& outcome = simulation.Play(Up, 2.0);
+        EXPECT_EQ(outcome.ballsPlayed, c.expectedPlayed) << c.what;
+        EXPECT_EQ(outcome.ballsCapped, c.expectedCapped) << c.what;
+        EXPECT_FALSE(outcome.stepsCapped) << c.what;
+        EXPECT_LE(outcome.returned, outcome.ballsPlayed) << c.what;
+        EXPECT_GE(outcome.damage, 1) << c.what;
+        if (c.balls > outcome.ballsPlayed) {
+            EXPECT_DOUBLE_EQ(outcome.lastReturnTime, 2.0) << c.what;  // the rest are out at the limit
+        }
+    }
+}
+
+// Balls that never come back (straight along the field, between the side walls) over a long time: the
+// plan stops at its step bound instead.
+TEST(VolleySimulation, ALongVolleyStopsAtTheStepBound) {
+    FieldSnapshot field = Field();
+    field.ballCount = 3;
+    VolleySimulation simulation(field);
+    const VolleyOutcome& outcome = simulation.Play(Vector3(1.0f, 0.0f, 0.0f), 1.0e7);
+    EXPECT_TRUE(outcome.stepsCapped);
+    EXPECT_LE(outcome.casts, 4 * VolleySimulation::MaxSteps);
+    EXPECT_EQ(outcome.returned, 0);
+    const VolleyOutcome& shorter = simulation.Play(Vector3(1.0f, 0.0f, 0.0f), 2.0);
+    EXPECT_FALSE(shorter.stepsCapped);
 }
 
 TEST(VolleyScore, TheRowNextToTheLineComesFirst) {
