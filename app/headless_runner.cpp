@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "app/game_view.h"
 #include "app/input_script.h"
+#include "app/interrupt_signals.h"
 #include "app/report.h"
 #include "app/run_stats.h"
 #include "game/fx/fx_stats.h"
@@ -42,12 +43,17 @@ bool WriteTextFile(const std::string& path, const std::string& text, const char*
     return true;
 }
 
-bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stats, std::ostream& out,
-                 std::ostream& err) {
+// `interruptedBy`: the signal that ended the run early, or 0.
+bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stats, int interruptedBy,
+                 std::ostream& out, std::ostream& err) {
     if (!options.report) {
         return true;
     }
-    const std::string text = BuildReport(engine, stats).dump(2) + "\n";
+    nlohmann::ordered_json report = BuildReport(engine, stats);
+    if (interruptedBy != 0) {
+        report["interrupted"] = InterruptSignals::Name(interruptedBy);
+    }
+    const std::string text = report.dump(2) + "\n";
     if (*options.report == "-") {
         out << text << std::flush;
         if (!out) {
@@ -126,10 +132,14 @@ class ProgressPrinter {
 }  // namespace
 
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    return RunGame(options, out, err, nullptr);
+    InterruptSignals interrupts;
+    const int status = RunGame(options, out, err, nullptr, &interrupts);
+    interrupts.EndLikeTheSignal();  // after the engine is gone, when a signal cut the run short
+    return status;
 }
 
-int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd) {
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
+            const InterruptSignals* interrupts) {
     Application::SetDataPath(options.assetsDir);
     if (!Application::homeFromEnvironment() && (!options.dataDir || !options.configDir)) {
         err << "volley: HOME is not set; the game keeps its data in "
@@ -232,20 +242,27 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
             (options.games && stats.gameOvers >= *options.games)) {
             break;
         }
+        if (interrupts != nullptr && interrupts->caught() != 0) {
+            break;  // the frame is over; the run ends as a quit does
+        }
         if (frontEnd == nullptr || player == nullptr) {
             progress.Tick(*engine, stats);
         }
     }
-    bool reported = WriteReport(options, *engine, stats, out, err);
+    const int interruptedBy = interrupts != nullptr ? interrupts->caught() : 0;
+    bool reported = WriteReport(options, *engine, stats, interruptedBy, out, err);
     if (trace) {
         trace->Finish(*engine);
         reported = WriteTextFile(*options.trace, trace->ToJson(), "trace", err) && reported;
     }
     // Without --seconds, the limit is ours and not what was asked for: say so, and fail.
     const bool gamesDone = options.games && stats.gameOvers >= *options.games;
-    const bool cutShort =
-        options.rounds && !options.seconds && stats.roundsCompleted < *options.rounds && !gamesDone;
-    if (cutShort) {
+    const bool cutShort = options.rounds && !options.seconds && stats.roundsCompleted < *options.rounds &&
+                          !gamesDone && interruptedBy == 0;
+    if (interruptedBy != 0) {
+        err << "volley: stopped by " << InterruptSignals::Name(interruptedBy) << " after "
+            << stats.roundsCompleted << " rounds\n";
+    } else if (cutShort) {
         err << "volley: stopped at the limit of " << RoundsRunLimitSeconds << " simulated seconds with "
             << stats.roundsCompleted << " of " << *options.rounds << " rounds done\n";
     }

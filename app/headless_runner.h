@@ -6,11 +6,15 @@
 namespace volley {
 
 class FrontEnd;
+class InterruptSignals;
 
 // Runs the game without a window as the options say and writes the report. Returns the exit status.
+// SIGTERM or SIGINT ends the run after its frame: the report (with "interrupted" naming the signal)
+// and the preferences are written as at the end of a run, and the process then ends by that signal.
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
 // The same run through a front end (the window); without seconds or rounds it runs until the player
-// quits. Returns the exit status.
-int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd);
+// quits. With `interrupts`, a signal it caught ends the run after the frame. Returns the exit status.
+int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
+            const InterruptSignals* interrupts = nullptr);
 
 }  // namespace volley
