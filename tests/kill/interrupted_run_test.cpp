@@ -1,11 +1,8 @@
 // A headless game stopped by SIGTERM or SIGINT (a batch system's stop, Ctrl-C in a shell) ends the way a
 // finished run does, then dies by that same signal: the report is written and says so, the preferences
 // are written as quitting writes them, and the parent sees the signal (a shell shows 143 or 130).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,9 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/quiet_child.h"
 #include "support/temp_data_folders.h"
-
-extern char** environ;
 
 namespace volley {
 namespace {
@@ -25,20 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 pid_t LaunchLongRun(const fs::path& root) {
-    const std::string data = (root / "data").string(), config = (root / "config").string(),
-                      report = (root / "report.json").string();
-    std::vector<const char*> argv = {
-        VOLLEY_BINARY, "--headless",   "--autoplay", "--seed",     "11",           "--seconds",    "100000",
-        "--report",    report.c_str(), "--data-dir", data.c_str(), "--config-dir", config.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int error =
-        posix_spawn(&pid, VOLLEY_BINARY, &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return test_support::SpawnQuietly(
+        VOLLEY_BINARY, {"--headless", "--autoplay", "--seed", "11", "--seconds", "100000", "--report",
+                        (root / "report.json").string(), "--data-dir", (root / "data").string(),
+                        "--config-dir", (root / "config").string()});
 }
 
 bool WaitForFile(const fs::path& path) {
@@ -68,9 +54,7 @@ TEST(InterruptedRun, WritesItsReportAndPreferencesAndEndsByTheSameSignal) {
         // Nothing changes a preference in this run, so only the quit path writes the file again.
         fs::remove(preferences);
         kill(game, c.signal);
-        int status = 0;
-        while (waitpid(game, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = test_support::WaitForExit(game);
 
         ASSERT_TRUE(WIFSIGNALED(status)) << c.name << ": exit status " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), c.signal) << c.name;

@@ -2,11 +2,8 @@
 // file and the preference file must read, and hold a state that the same seeded game really had; once
 // the game has run again in that folder, no temporary file of an interrupted write may be left.
 // VOLLEY_KILL_COUNT sets the number of kills (default 200), VOLLEY_KILL_JOBS the games killed at once.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,9 +25,8 @@
 #include "platform/core/log.h"
 #include "save/save_game.h"
 #include "save/save_game_json_serializer.h"
+#include "support/quiet_child.h"
 #include "support/temp_data_folders.h"
-
-extern char** environ;
 
 namespace volley {
 namespace {
@@ -94,27 +90,14 @@ Reference PlayUninterrupted() {
 }
 
 pid_t Launch(const std::filesystem::path& root, int rounds) {
-    const std::string data = (root / "data").string(), config = (root / "config").string();
-    const std::string seed = std::to_string(Seed), roundsText = std::to_string(rounds);
-    std::vector<const char*> argv = {VOLLEY_BINARY, "--headless",   "--autoplay",       "--seed",
-                                     seed.c_str(),  "--rounds",     roundsText.c_str(), "--data-dir",
-                                     data.c_str(),  "--config-dir", config.c_str(),     nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int error =
-        posix_spawn(&pid, VOLLEY_BINARY, &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return test_support::SpawnQuietly(
+        VOLLEY_BINARY,
+        {"--headless", "--autoplay", "--seed", std::to_string(Seed), "--rounds", std::to_string(rounds),
+         "--data-dir", (root / "data").string(), "--config-dir", (root / "config").string()});
 }
 
 int WaitFor(pid_t pid) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
+    return test_support::WaitForExit(pid);
 }
 
 std::vector<std::string> TemporaryFiles(const std::filesystem::path& root) {
