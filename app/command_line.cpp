@@ -192,7 +192,7 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
         return fail(std::string(error.what()) + "\nRun with --help for more information.", 2);
     }
     if (balance.BalanceParsed()) {
-        return balance.RunBalanceCommand(err);
+        return balance.RunBalanceCommand(out, err);
     }
     balance.ApplyTo(options);
     if (decode->parsed()) {

@@ -1,19 +1,21 @@
 #include "app/balance/balance_run.h"
-#include "app/data_folder.h"
+
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
-#include <thread>
 
 #include "app/balance/balance_data.h"
 #include "app/balance/balance_figures.h"
-#include "app/balance/child_process.h"
+#include "app/balance/balance_plan.h"
+#include "app/balance/balance_report.h"
+#include "app/balance/game_pool.h"
 #include "app/balance/scene_overrides.h"
-#include "app/game_setup.h"
+#include "app/balance/shard_store.h"
+#include "app/number_options.h"
 #include "platform/scene/scene_loader.h"
 
 namespace volley {
@@ -38,34 +40,6 @@ class ProgressBar {
     std::ostream& _err;
     int _total;
 };
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The game of a trace file written by a run with --trace.
-bool ReadTracedGame(const fs::path& path, TracedGame& game) {
-    const ReportJson json = ReportJson::parse(ReadText(path), nullptr, false);
-    if (json.is_discarded() || !json.contains("games") || json["games"].empty()) {
-        return false;
-    }
-    const ReportJson& g = json["games"][0];
-    game.finalRound = g.value("finalRound", 0);
-    game.finished = g.value("finished", false);
-    game.endedBy = g.value("endedBy", std::map<std::string, int>{});
-    game.pickupsCollected = g.value("pickupsCollected", 0);
-    game.pickupsMissed = g.value("pickupsMissed", 0);
-    game.bombsSetOff = g.value("bombsSetOff", 0);
-    game.bombsMissed = g.value("bombsMissed", 0);
-    for (const ReportJson& r : g.value("rounds", ReportJson::array())) {
-        game.rounds.push_back(TracedRound{r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<long long>(),
-                                          r.at(3).get<long long>(), r.at(4).get<int>(), r.at(5).get<int>()});
-    }
-    return true;
-}
 
 int Compare(const BalanceOptions& options, std::ostream& err) {
     std::vector<BalanceData> runs;
@@ -99,143 +73,355 @@ int Compare(const BalanceOptions& options, std::ostream& err) {
     return 0;
 }
 
+// The plan of the options; throws what MakePlan throws.
+BalancePlan PlanOf(const BalanceOptions& options, const std::string& executable) {
+    PlanInputs inputs;
+    inputs.scene = options.scene;
+    inputs.set = options.sets;
+    inputs.sweep = options.sweep;
+    inputs.player = options.player;
+    inputs.seed = options.seed;
+    inputs.games = options.games;
+    inputs.roundLimit = options.roundLimit;
+    inputs.shardSize = options.shardSize;
+    return MakePlan(inputs, fs::absolute(executable).lexically_normal().string());
+}
+
+// The plan in its folder, with no shards yet and nothing left of an earlier plan's results.
+bool StartPlanFolder(const BalancePlan& plan, const fs::path& folder, std::string& error) {
+    std::error_code failed;
+    fs::create_directories(folder, failed);
+    for (const char* old : {"shards", ".work", "points", "sweep.svg"}) {
+        if (!failed) {
+            fs::remove_all(folder / old, failed);
+        }
+    }
+    if (!failed) {
+        fs::create_directories(folder / "shards", failed);
+    }
+    if (failed) {
+        error = "cannot make " + folder.string() + ": " + failed.message();
+        return false;
+    }
+    return WriteFileWhole(folder / "plan.json", plan.ToJson().dump(1) + "\n", error);
+}
+
+PoolSettings SettingsOf(const BalancePlan& plan, const std::string& executable, int jobs) {
+    PoolSettings settings;
+    settings.executable = executable;
+    settings.scene = plan.scene;
+    settings.player = plan.player;
+    settings.roundLimit = plan.roundLimit;
+    settings.jobs = jobs > 0 ? jobs : AvailableProcessors();
+    return settings;
+}
+
+// The games of one shard, in seed order, played in folders under `work`.
+std::vector<PoolGame> GamesOf(const BalancePlan& plan, int shard, const fs::path& work) {
+    const PlanShard& planned = plan.shards[static_cast<std::size_t>(shard)];
+    const std::vector<std::string> set =
+        PointSets(plan, plan.points[static_cast<std::size_t>(planned.point)]);
+    std::vector<PoolGame> games;
+    for (int i = 0; i < planned.games; ++i) {
+        games.push_back(PoolGame{plan.seed + static_cast<std::uint64_t>(planned.firstGame + i), set,
+                                 work / std::to_string(shard) / std::to_string(i)});
+    }
+    return games;
+}
+
+ShardResult ResultOf(const BalancePlan& plan, const std::string& planId, int shard, std::string sceneHash) {
+    const PlanShard& planned = plan.shards[static_cast<std::size_t>(shard)];
+    ShardResult result;
+    result.version = VolleyVersion();
+    result.planId = planId;
+    result.sceneHash = std::move(sceneHash);
+    result.shard = shard;
+    result.point = planned.point;
+    result.firstGame = planned.firstGame;
+    result.games.resize(static_cast<std::size_t>(planned.games));
+    return result;
+}
+
+const char* StateName(ShardState state) {
+    switch (state) {
+        case ShardState::Done:
+            return "done";
+        case ShardState::Foreign:
+            return "foreign";
+        case ShardState::Running:
+            return "running";
+        case ShardState::Queued:
+            return "queued";
+        case ShardState::Failed:
+            return "failed";
+        case ShardState::NotStarted:
+            break;
+    }
+    return "not started";
+}
+
+// The report of the shards that are done; 1 when some are missing, naming them and why.
+int Merge(const BalancePlan& plan, const fs::path& folder, std::ostream& err) {
+    const std::string planId = plan.Id();
+    std::vector<std::vector<BalanceGame>> games(plan.points.size());
+    std::vector<int> missing;
+    std::map<std::string, std::vector<int>> missingBy;  // why -> shards
+    for (std::size_t s = 0; s < plan.shards.size(); ++s) {
+        ShardLook look = LookAtShard(plan, planId, folder, static_cast<int>(s), true);
+        if (look.state != ShardState::Done) {
+            missing.push_back(static_cast<int>(s));
+            missingBy[std::string(StateName(look.state)) + (look.note.empty() ? "" : ": " + look.note)]
+                .push_back(static_cast<int>(s));
+            continue;
+        }
+        std::vector<BalanceGame>& point = games[static_cast<std::size_t>(look.result.point)];
+        for (std::size_t i = 0; i < look.result.games.size(); ++i) {
+            point.push_back(BalanceGame{
+                plan.seed + static_cast<std::uint64_t>(look.result.firstGame) + static_cast<std::uint64_t>(i),
+                std::move(look.result.games[i])});
+        }
+    }
+    std::string error;
+    if (!WriteBalanceReport(plan, games, missing, folder, error)) {
+        err << "volley: balance: " << error << "\n";
+        return 1;
+    }
+    for (const auto& [why, shards] : missingBy) {
+        err << "volley: balance: missing shard" << (shards.size() > 1 ? "s " : " ") << ShardRanges(shards)
+            << " (" << why << ")\n";
+    }
+    if (!missing.empty()) {
+        err << "volley: balance: the report holds " << plan.shards.size() - missing.size() << " of "
+            << plan.shards.size() << " shards: " << (folder / "index.html").string() << "\n";
+        return 1;
+    }
+    err << "volley: balance: " << (folder / "index.html").string() << "\n";
+    return 0;
+}
+
+// The plan of the options, written into options.out: 0, or the exit status of what failed (said on `err`).
+int StartPlan(const BalanceOptions& options, const std::string& executable, BalancePlan& plan,
+              std::ostream& err) {
+    try {
+        plan = PlanOf(options, executable);
+    } catch (const std::exception& error) {
+        err << "volley: balance: " << error.what() << "\n";
+        return 2;
+    }
+    std::string error;
+    if (!StartPlanFolder(plan, options.out, error)) {
+        err << "volley: balance: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int RunBalance(const BalanceOptions& options, const std::string& executable, std::ostream& err) {
     if (!options.compare.empty()) {
         return Compare(options, err);
     }
-    std::vector<SceneOverride> overrides;
-    try {
-        for (const std::string& set : options.sets) {
-            overrides.push_back(ParseSceneOverride(set));
-        }
-        // A bad scene or override is found once here rather than in every game.
-        RegisterAllComponents();
-        const DataFolder data = FindDataFolder(std::nullopt);
-        if (!options.scene && !data.path) {
-            throw std::runtime_error("cannot find the game's data folder (looked in " + data.looked +
-                                     "); name a scene with --scene FILE");
-        }
-        LoadSceneWithOverrides(options.scene.value_or(data.path ? DefaultScenePath(*data.path) : ""),
-                               overrides);
-    } catch (const std::exception& error) {
-        err << "volley: balance: " << error.what() << "\n";
-        return 2;
+    BalancePlan plan;
+    if (const int status = StartPlan(options, executable, plan, err); status != 0) {
+        return status;
     }
     const fs::path out(options.out);
-    const fs::path work = out / ".games";
-    std::error_code failed;
-    fs::remove_all(work, failed);
-    fs::create_directories(work, failed);
-    if (failed) {
-        err << "volley: balance: cannot make " << work.string() << ": " << failed.message() << "\n";
-        return 1;
+    const std::string planId = plan.Id();
+    const fs::path work = out / ".work";
+
+    // Every game of every shard in one pool; a shard's result is written once its last game has ended.
+    std::vector<PoolGame> games;
+    std::vector<std::pair<int, int>> shardOf;  // game -> shard, index in it
+    std::vector<ShardResult> results;
+    std::vector<int> left;
+    for (std::size_t s = 0; s < plan.shards.size(); ++s) {
+        const std::vector<PoolGame> shardGames = GamesOf(plan, static_cast<int>(s), work);
+        for (std::size_t i = 0; i < shardGames.size(); ++i) {
+            games.push_back(shardGames[i]);
+            shardOf.emplace_back(static_cast<int>(s), static_cast<int>(i));
+        }
+        results.push_back(ResultOf(plan, planId, static_cast<int>(s),
+                                   plan.points[static_cast<std::size_t>(plan.shards[s].point)].sceneHash));
+        left.push_back(plan.shards[s].games);
     }
-    const int jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-
-    auto argumentsOf = [&](int game) {
-        const fs::path folder = work / std::to_string(game);
-        fs::create_directories(folder);
-        std::vector<std::string> arguments = {executable,
-                                              "--headless",
-                                              "--autoplay",
-                                              "--player",
-                                              options.player,
-                                              "--seed",
-                                              std::to_string(options.seed + static_cast<std::uint64_t>(game)),
-                                              "--games",
-                                              "1",
-                                              "--rounds",
-                                              std::to_string(options.roundLimit),
-                                              "--trace",
-                                              (folder / "trace.json").string(),
-                                              "--data-dir",
-                                              (folder / "data").string(),
-                                              "--config-dir",
-                                              (folder / "config").string()};
-        if (options.scene) {
-            arguments.insert(arguments.end(), {"--scene", *options.scene});
-        }
-        for (const std::string& set : options.sets) {
-            arguments.insert(arguments.end(), {"--set", set});
-        }
-        return arguments;
-    };
-
-    ProgressBar progress(err, options.games);
-    std::map<pid_t, int> running;
-    int next = 0, done = 0;
+    ProgressBar progress(err, static_cast<int>(games.size()));
+    int done = 0;
     std::string failure;
     progress.Show(0, 0);
-    while ((next < options.games && failure.empty()) || !running.empty()) {
-        while (next < options.games && static_cast<int>(running.size()) < jobs && failure.empty()) {
-            std::string error;
-            const ChildProcess child = StartChild(executable, argumentsOf(next),
-                                                  (work / std::to_string(next) / "log.txt").string(), error);
-            if (child.pid < 0) {
-                failure = error;
-                break;
-            }
-            running.emplace(child.pid, next++);
-        }
-        if (running.empty()) {
-            break;
-        }
-        int exit = 0;
-        const pid_t pid = WaitForChild(exit);
-        const auto found = running.find(pid);
-        if (pid < 0 || found == running.end()) {
-            if (pid < 0) {
-                failure = "lost track of the games being played";
-                break;
-            }
-            continue;
-        }
-        if (exit != 0 && failure.empty()) {
-            const fs::path log = work / std::to_string(found->second) / "log.txt";
-            failure = "game " + std::to_string(found->second) + " (seed " +
-                      std::to_string(options.seed + static_cast<std::uint64_t>(found->second)) +
-                      ") exited with " + std::to_string(exit) + "; its output is in " + log.string() + ":\n" +
-                      ReadText(log);
-        }
-        running.erase(found);
-        ++done;
-        progress.Show(done, static_cast<int>(running.size()));
+    {
+        const StopOnSignals stop;
+        failure =
+            PlayGames(games, SettingsOf(plan, executable, options.jobs),
+                      [&](std::size_t game, TracedGame&& traced, int running) {
+                          const auto [shard, index] = shardOf[game];
+                          results[static_cast<std::size_t>(shard)].games[static_cast<std::size_t>(index)] =
+                              std::move(traced);
+                          if (--left[static_cast<std::size_t>(shard)] == 0 && failure.empty()) {
+                              std::string written;
+                              if (!WriteFileWhole(ShardResultPath(out, shard),
+                                                  results[static_cast<std::size_t>(shard)].Text(), written)) {
+                                  failure = written;
+                              }
+                              std::error_code ignored;
+                              fs::remove_all(work / std::to_string(shard), ignored);
+                          }
+                          progress.Show(++done, running);
+                      });
     }
     progress.End();
     if (!failure.empty()) {
         err << "volley: balance: " << failure << "\n";
         return 1;
     }
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+    return Merge(plan, out, err);
+}
 
-    std::vector<BalanceGame> games;
-    for (int game = 0; game < options.games; ++game) {
-        BalanceGame entry;
-        entry.seed = options.seed + static_cast<std::uint64_t>(game);
-        if (!ReadTracedGame(work / std::to_string(game) / "trace.json", entry.game)) {
-            err << "volley: balance: game " << game << " left no trace\n";
-            return 1;
-        }
-        games.push_back(std::move(entry));
+int WriteBalancePlan(const BalanceOptions& options, const std::string& executable, std::ostream& err) {
+    BalancePlan plan;
+    if (const int status = StartPlan(options, executable, plan, err); status != 0) {
+        return status;
     }
-    ReportJson run{{"seed", options.seed},
-                   {"player", options.player},
-                   {"scene", options.scene.value_or("built-in")},
-                   {"set", options.sets},
-                   {"roundLimit", options.roundLimit}};
-    BalanceData data = BalanceData::FromGames(games, run);
-    data.label = out.filename().empty() ? out.parent_path().filename().string() : out.filename().string();
-    std::ofstream json(out / "balance.json", std::ios::binary | std::ios::trunc);
-    json << data.json.dump(1) << "\n";
-    std::string error;
-    if (!json || !WriteBalanceFigures({&data}, out, error)) {
-        err << "volley: balance: " << (json ? error : "cannot write " + (out / "balance.json").string())
+    err << "volley: balance: " << plan.shards.size() << " shard" << (plan.shards.size() == 1 ? "" : "s")
+        << " of " << plan.points.size() << (plan.points.size() == 1 ? " point" : " points") << " x "
+        << plan.games << " games: " << (fs::path(options.out) / "plan.json").string() << "\n";
+    return 0;
+}
+
+int RunBalanceShard(const std::string& folderText, const ShardChoice& choice, const std::string& executable,
+                    std::ostream& err) {
+    const fs::path folder(folderText);
+    BalancePlan plan;
+    try {
+        plan = BalancePlan::Read(folderText);
+    } catch (const PlanError& error) {
+        err << "volley: balance: " << error.what() << "\n";
+        return 2;
+    }
+    long long shard = choice.shard.value_or(0);
+    if (choice.offset) {
+        const char* task = std::getenv("SLURM_ARRAY_TASK_ID");
+        const WholeNumber number = ParseWholeNumber("SLURM_ARRAY_TASK_ID", task != nullptr ? task : "", 0,
+                                                    static_cast<unsigned long long>(plan.shards.size()));
+        if (!number.value) {
+            err << "volley: balance: --shard-offset needs the task of a Slurm job array: " << number.problem
+                << "\n";
+            return 2;
+        }
+        shard = *choice.offset + static_cast<long long>(*number.value);
+    }
+    if (shard < 0 || shard >= static_cast<long long>(plan.shards.size())) {
+        err << "volley: balance: the plan has shards 0 to " << plan.shards.size() - 1 << ", not " << shard
             << "\n";
+        return 2;
+    }
+    const int index = static_cast<int>(shard);
+    std::error_code failed;
+    fs::create_directories(folder / "shards", failed);
+    MarkShardRunning(folder, index);
+    const PlanShard& planned = plan.shards[static_cast<std::size_t>(index)];
+    const PlanPoint& point = plan.points[static_cast<std::size_t>(planned.point)];
+    std::string sceneHash;
+    try {
+        sceneHash = SceneHash(plan.scene, PointSets(plan, point));
+    } catch (const std::exception& error) {
+        MarkShardFailed(folder, index, error.what());
+        err << "volley: balance: shard " << index << ": " << error.what() << "\n";
         return 1;
     }
+    if (sceneHash != point.sceneHash) {
+        err << "volley: balance: shard " << index << ": the scene is not the plan's (it changed since); "
+            << "merge will not take this shard\n";
+    }
+    const fs::path work =
+        folder / ".work" / (std::to_string(index) + "-" + HostName() + "-" + std::to_string(::getpid()));
+    ShardResult result = ResultOf(plan, plan.Id(), index, sceneHash);
+    const std::vector<PoolGame> games = GamesOf(plan, index, work);
+    // A terminal shows the bar; a log file (a Slurm job's) gets a line per game.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    ProgressBar progress(err, planned.games);
+    int done = 0;
+    if (terminal) {
+        progress.Show(0, 0);
+    }
+    std::string failure;
+    {
+        const StopOnSignals stop;
+        failure = PlayGames(games, SettingsOf(plan, executable, choice.jobs),
+                            [&](std::size_t game, TracedGame&& traced, int running) {
+                                result.games[game] = std::move(traced);
+                                ++done;
+                                if (terminal) {
+                                    progress.Show(done, running);
+                                } else {
+                                    err << "volley: balance: shard " << index << ": " << done << "/"
+                                        << planned.games << " games\n";
+                                }
+                            });
+    }
+    if (terminal) {
+        progress.End();
+    }
+    std::string error;
+    if (failure.empty() && !WriteFileWhole(ShardResultPath(folder, index), result.Text(), error)) {
+        failure = error;
+    }
+    if (!failure.empty()) {
+        MarkShardFailed(folder, index, failure);
+        err << "volley: balance: shard " << index << ": " << failure << "\n";
+        return 1;
+    }
+    ClearShardRunning(folder, index);
     fs::remove_all(work, failed);
-    err << "volley: balance: " << (out / "index.html").string() << "\n";
+    err << "volley: balance: shard " << index << " done: " << ShardResultPath(folder, index).string() << "\n";
+    return 0;
+}
+
+int MergeBalance(const std::string& folder, std::ostream& err) {
+    try {
+        return Merge(BalancePlan::Read(folder), folder, err);
+    } catch (const PlanError& error) {
+        err << "volley: balance: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+int BalanceStatus(const std::string& folder, std::ostream& out, std::ostream& err) {
+    BalancePlan plan;
+    try {
+        plan = BalancePlan::Read(folder);
+    } catch (const PlanError& error) {
+        err << "volley: balance: " << error.what() << "\n";
+        return 2;
+    }
+    const std::string planId = plan.Id();
+    const ShardState order[] = {ShardState::Done,   ShardState::Running, ShardState::Queued,
+                                ShardState::Failed, ShardState::Foreign, ShardState::NotStarted};
+    std::map<ShardState, std::vector<int>> shards;
+    std::vector<std::string> notes;
+    for (std::size_t s = 0; s < plan.shards.size(); ++s) {
+        const ShardLook look = LookAtShard(plan, planId, folder, static_cast<int>(s), false);
+        shards[look.state].push_back(static_cast<int>(s));
+        if (!look.note.empty() && look.state != ShardState::Done) {
+            notes.push_back("shard " + std::to_string(s) + " " + StateName(look.state) + ": " + look.note);
+        }
+    }
+    out << plan.shards.size() << " shards (" << plan.points.size()
+        << (plan.points.size() == 1 ? " point" : " points") << " x " << plan.games << " games, "
+        << plan.shardSize << " a shard)\n";
+    for (ShardState state : order) {
+        const std::vector<int>& these = shards[state];
+        if (state == ShardState::Foreign && these.empty()) {
+            continue;
+        }
+        out << (state == ShardState::Foreign ? "made by another version or scene" : StateName(state)) << ": "
+            << these.size() << (these.empty() ? "" : " (" + ShardRanges(these) + ")") << "\n";
+    }
+    for (const std::string& note : notes) {
+        out << note << "\n";
+    }
     return 0;
 }
 

@@ -20,6 +20,12 @@ ChildProcess StartChild(const std::string& program, const std::vector<std::strin
 // pid -1 when there is no child left.
 pid_t WaitForChild(int& status);
 
+// Runs `program` (looked up on PATH when it has no slash) with `arguments`, its standard input reading
+// nothing, and waits for it: its exit status (as WaitForChild's; -1 when it could not be started, with
+// the reason in `error`), with its standard output in `out` and its standard error in `error`.
+int RunAndCapture(const std::string& program, const std::vector<std::string>& arguments, std::string& out,
+                  std::string& error);
+
 // The running program's own file, for starting it again.
 std::string OwnExecutable();
 

@@ -132,25 +132,54 @@ void GameTrace::Finish(Engine& engine) {
     }
 }
 
+nlohmann::ordered_json TracedGameJson(const TracedGame& game) {
+    nlohmann::ordered_json rounds = nlohmann::ordered_json::array();
+    for (const TracedRound& r : game.rounds) {
+        rounds.push_back({r.round, r.balls, r.fieldHealth, r.damage, r.pickups, r.bombs});
+    }
+    nlohmann::ordered_json endedBy = nlohmann::ordered_json::object();
+    for (const auto& [kind, count] : game.endedBy) {
+        endedBy[kind] = count;
+    }
+    return {{"finalRound", game.finalRound},
+            {"finished", game.finished},
+            {"endedBy", endedBy},
+            {"pickupsCollected", game.pickupsCollected},
+            {"pickupsMissed", game.pickupsMissed},
+            {"bombsSetOff", game.bombsSetOff},
+            {"bombsMissed", game.bombsMissed},
+            {"rounds", rounds}};
+}
+
+bool ReadTracedGameJson(const nlohmann::ordered_json& json, TracedGame& game) {
+    if (!json.is_object()) {
+        return false;
+    }
+    try {
+        TracedGame read;
+        read.finalRound = json.value("finalRound", 0);
+        read.finished = json.value("finished", false);
+        read.endedBy = json.value("endedBy", std::map<std::string, int>{});
+        read.pickupsCollected = json.value("pickupsCollected", 0);
+        read.pickupsMissed = json.value("pickupsMissed", 0);
+        read.bombsSetOff = json.value("bombsSetOff", 0);
+        read.bombsMissed = json.value("bombsMissed", 0);
+        for (const nlohmann::ordered_json& r : json.value("rounds", nlohmann::ordered_json::array())) {
+            read.rounds.push_back(TracedRound{r.at(0).get<int>(), r.at(1).get<int>(),
+                                              r.at(2).get<long long>(), r.at(3).get<long long>(),
+                                              r.at(4).get<int>(), r.at(5).get<int>()});
+        }
+        game = std::move(read);
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 std::string GameTrace::ToJson() const {
     nlohmann::ordered_json games = nlohmann::ordered_json::array();
     for (const TracedGame& game : _games) {
-        nlohmann::ordered_json rounds = nlohmann::ordered_json::array();
-        for (const TracedRound& r : game.rounds) {
-            rounds.push_back({r.round, r.balls, r.fieldHealth, r.damage, r.pickups, r.bombs});
-        }
-        nlohmann::ordered_json endedBy = nlohmann::ordered_json::object();
-        for (const auto& [kind, count] : game.endedBy) {
-            endedBy[kind] = count;
-        }
-        games.push_back({{"finalRound", game.finalRound},
-                         {"finished", game.finished},
-                         {"endedBy", endedBy},
-                         {"pickupsCollected", game.pickupsCollected},
-                         {"pickupsMissed", game.pickupsMissed},
-                         {"bombsSetOff", game.bombsSetOff},
-                         {"bombsMissed", game.bombsMissed},
-                         {"rounds", rounds}});
+        games.push_back(TracedGameJson(game));
     }
     return nlohmann::ordered_json{{"games", games}}.dump() + "\n";
 }

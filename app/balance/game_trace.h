@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/event.h"
 
 namespace volley {
@@ -34,6 +36,10 @@ struct TracedGame {
     int bombsMissed = 0;
     std::vector<TracedRound> rounds;
 };
+
+// One game as the trace file holds it, and back; false when `json` is not such a game.
+nlohmann::ordered_json TracedGameJson(const TracedGame& game);
+bool ReadTracedGameJson(const nlohmann::ordered_json& json, TracedGame& game);
 
 class GameTrace {
   public:

@@ -238,7 +238,8 @@ std::string SvgPlot::Render() const {
 
 std::string RenderCategoryChart(const std::string& title, const std::string& yLabel,
                                 const std::vector<std::string>& categories,
-                                const std::vector<CategorySeries>& series, bool wholeY) {
+                                const std::vector<CategorySeries>& series, bool wholeY,
+                                const std::string& xLabel) {
     double high = 0;
     for (const CategorySeries& s : series) {
         for (double v : s.values) {
@@ -248,7 +249,7 @@ std::string RenderCategoryChart(const std::string& title, const std::string& yLa
     const Axis yAxis = MakeAxis(0, high > 0 ? high : 1, 6, true, wholeY);
     const double plotW = Width - Left - Right, plotH = Height - Top - Bottom;
     auto py = [&](double y) { return Top + plotH - (y - yAxis.min) / (yAxis.max - yAxis.min) * plotH; };
-    std::string svg = Frame(title, "", yLabel);
+    std::string svg = Frame(title, xLabel, yLabel);
     svg += YGrid(yAxis, py);
     const double slot = plotW / std::max<std::size_t>(1, categories.size());
     const double barW = slot * 0.7 / std::max<std::size_t>(1, series.size());

@@ -53,7 +53,8 @@ struct CategorySeries {
 
 std::string RenderCategoryChart(const std::string& title, const std::string& yLabel,
                                 const std::vector<std::string>& categories,
-                                const std::vector<CategorySeries>& series, bool wholeY);
+                                const std::vector<CategorySeries>& series, bool wholeY,
+                                const std::string& xLabel = "");
 
 // Text made safe for SVG and HTML.
 std::string EscapeXml(const std::string& text);

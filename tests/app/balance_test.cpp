@@ -114,7 +114,7 @@ TEST_F(BalanceTest, ThreeGamesGiveTheReportAndItsFigures) {
     for (const std::string& name : BalanceFigureFiles) {
         EXPECT_NE(index.find("src=\"" + name + "\""), std::string::npos) << name;
     }
-    EXPECT_FALSE(fs::exists(_root / "a" / ".games")) << "the games' working folders are removed";
+    EXPECT_FALSE(fs::exists(_root / "a" / ".work")) << "the games' working folders are removed";
 
     // The same seeds again: the same report, byte for byte; and both drawn side by side.
     ASSERT_EQ(Balance("b", err), 0) << err;
