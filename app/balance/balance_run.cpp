@@ -404,7 +404,8 @@ int BalanceStatus(const std::string& folder, std::ostream& out, std::ostream& er
     for (std::size_t s = 0; s < plan.shards.size(); ++s) {
         const ShardLook look = LookAtShard(plan, planId, folder, static_cast<int>(s), false);
         shards[look.state].push_back(static_cast<int>(s));
-        if (!look.note.empty() && look.state != ShardState::Done) {
+        // What failed and what is foreign is told shard by shard; the job of each queued one is not news.
+        if (!look.note.empty() && look.state != ShardState::Done && look.state != ShardState::Queued) {
             notes.push_back("shard " + std::to_string(s) + " " + StateName(look.state) + ": " + look.note);
         }
     }

@@ -170,8 +170,9 @@ int SubmitToSlurm(const SlurmOptions& options, std::ostream& out, std::ostream& 
             << " are still queued or running; they are not submitted again\n";
     }
     if (toRun.empty()) {
-        err << "volley: balance: slurm: no shard is left to run; volley balance merge " << folderText
-            << " makes the report\n";
+        err << "volley: balance: slurm: no shard is left to submit"
+            << (stillQueued.empty() ? "; volley balance merge " + folderText + " makes the report" : "")
+            << "\n";
         return 0;
     }
 
