@@ -211,6 +211,12 @@ bool SaveGame::ExistsResolved(const std::string& resolved) {
     return std::filesystem::exists(resolved, error);
 }
 
+void SaveGame::RemoveLeftovers(const std::string& resolved) {
+    if (IOSupported()) {
+        RemoveLeftoverTemporaries(resolved);
+    }
+}
+
 void SaveGame::WarnMissing(const std::string& identifier) {
     Debug::LogWarning("The specified identifier (" + identifier +
                       ") does not exists. please use Exists () to check for existent before calling "

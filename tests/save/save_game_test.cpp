@@ -199,6 +199,32 @@ TEST_F(SaveGameTest, ALookAtTheStoreWhileASaveIsPendingSeesTheSave) {
     }
 }
 
+// A process killed while saving leaves a temporary file beside the record; the stores' first read at
+// start-up removes it, so that a run that never saves does not keep it either.
+TEST_F(SaveGameTest, StartUpReadsRemoveWhatAKilledSaveLeft) {
+    struct Case {
+        const char* name;
+        std::filesystem::path leftover;
+        std::function<void()> startUpRead;
+    };
+    const Case cases[] = {
+        {"progress record", data / ".ProgressData@.tmp-a1B2c3",
+         [] { SaveGame::Load("ProgressData@", Sample, true); }},
+        {"preferences", config / ".prefs.json.tmp-a1B2c3",
+         [] {
+             PlayerPrefs::Reload();
+             PlayerPrefs::GetInt("QualityLevel", 0);
+         }},
+    };
+    std::filesystem::create_directories(config);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.leftover, "half a record");
+        c.startUpRead();
+        EXPECT_FALSE(std::filesystem::exists(c.leftover));
+    }
+}
+
 TEST_F(SaveGameTest, UndecodableFilesFailLoadAndStayUntouched) {
     SaveGame::Save("ProgressData@", Sample, true);
     const std::string good = ReadFile(data / "ProgressData@");
