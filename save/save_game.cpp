@@ -217,10 +217,11 @@ void SaveGame::RemoveLeftovers(const std::string& resolved) {
     }
 }
 
+// In the log file only: a first launch always finds no record, and the player has nothing to do about it.
 void SaveGame::WarnMissing(const std::string& identifier) {
-    Debug::LogWarning("The specified identifier (" + identifier +
-                      ") does not exists. please use Exists () to check for existent before calling "
-                      "Load.\nreturning the default(T) instance.");
+    Debug::LogQuietWarning("The specified identifier (" + identifier +
+                           ") does not exists. please use Exists () to check for existent before calling "
+                           "Load.\nreturning the default(T) instance.");
 }
 
 bool SaveGame::Exists(const std::string& identifier) {

@@ -46,10 +46,16 @@ const Part Sample{"sample", Vector3(3.0f, 0.5f, 7.0f)};
 
 class SaveGameTest : public SaveStoreTest {};
 
+// Every first launch finds no record: the warning goes to the log file, and the console stays quiet, since
+// there is nothing for the player to do about it.
 TEST_F(SaveGameTest, MissingRecordWarnsAndReturnsTheDefault) {
     EventLog events;
     const Part fallback{"fallback", Vector3(1.0f)};
+    EngineLog::SetConsoleLevel(LogType::Warning);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(SaveGame::Load("ProgressData@", fallback, true), fallback);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EngineLog::SilenceConsole();
     EXPECT_FALSE(SaveGame::Load<Part>("ProgressData@").has_value());
     EXPECT_TRUE(events.calls.empty());
     EXPECT_FALSE(SaveGame::Exists("ProgressData@"));
