@@ -1,18 +1,29 @@
 #include "diagnostics/file_appender.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
+#include "platform/services/own_file.h"
+
 namespace volley {
+namespace {
+
+std::atomic<void (*)()> BeforeOpenHook{nullptr};
+
+}  // namespace
 
 FileAppender::FileAppender(std::string fileName) : _fileName(std::move(fileName)) {}
 
 bool FileAppender::Append(std::string_view content) {
     std::lock_guard lock(_lockObject);
-    const int fd = ::open(_fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (void (*hook)() = BeforeOpenHook.load()) {
+        hook();
+    }
+    // Never through a link planted in the file's place, nor into a second name of another file.
+    const int fd = OpenOwnFileForAppend(_fileName).fd;
     if (fd < 0) {
         return false;
     }
@@ -33,5 +44,11 @@ bool FileAppender::Append(std::string_view content) {
     const bool closed = ::close(fd) == 0;
     return written && closed;
 }
+
+namespace FileAppenderTestHook {
+void BeforeOpen(void (*hook)()) {
+    BeforeOpenHook.store(hook);
+}
+}  // namespace FileAppenderTestHook
 
 }  // namespace volley

@@ -14,6 +14,8 @@
 #include "diagnostics/log_format.h"
 #include "diagnostics/manual_reset_event.h"
 #include "diagnostics/mpsc_queue.h"
+#include "platform/core/log.h"
+#include "platform/services/own_file.h"
 
 namespace volley {
 namespace {
@@ -39,6 +41,26 @@ void LowerCurrentThreadPriority() {
     // Best effort: a failure leaves the thread at normal priority, which only costs the game a little time.
     (void)::setpriority(PRIO_PROCESS, tid, nice + WriterNiceIncrement);
 #endif
+}
+
+// A link (or anything else that is not a file of ours) in the log file's place would fail every append,
+// and the writer would retry the first message for good while the rest waited behind it: it is moved
+// aside before the first. The log holds nothing about itself (an entry about the log would be logged),
+// so the console alone is told.
+void ClearTheFilesPlace(const std::string& filePath) {
+    const std::optional<SetAsideEntry> entry = SetAsideForeignEntry(filePath);
+    if (!entry) {
+        return;
+    }
+    if (entry->failure.empty()) {
+        EngineLog::ConsoleLine(LogType::Warning, "The log file " + filePath + " was " + entry->what +
+                                                     "; it was moved to " + entry->aside +
+                                                     " and a new log file begins.");
+    } else {
+        EngineLog::ConsoleLine(LogType::Warning, "The log file " + filePath + " is " + entry->what +
+                                                     " that cannot be moved aside (" + entry->failure +
+                                                     "); nothing is logged to it.");
+    }
 }
 
 }  // namespace
@@ -71,6 +93,7 @@ FileWriter::FileWriter(std::string folder, Mode mode)
       _folder(std::move(folder)),
       _filePath(_folder + "/" + FormatLogFileDate(DateTime::UtcNow()) + ".log"),
       _state(std::make_shared<State>(_filePath)) {
+    ClearTheFilesPlace(_filePath);
     if (_mode != Mode::Thread) {
         return;
     }

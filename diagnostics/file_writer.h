@@ -7,7 +7,10 @@
 // queued after another one's Write has returned, on whatever thread, is written after it.
 //
 // Failures are never reported (a report would itself be logged): an entry that cannot be appended is retried
-// every 5 ms, and later messages wait behind it.
+// every 5 ms, and later messages wait behind it. The file is appended to only when it is a regular file of
+// a single name (a symbolic link in its place is never followed); anything else standing in its place when
+// the writer is made is moved aside to FILE.aside, with one line on standard error, so that the first
+// entry does not wait for good.
 //
 // Without threads (a browser build without thread support, or when the system refuses to start one) the
 // writer runs on the thread that owns it instead: Write still only queues, and WriteQueued, called at the

@@ -211,10 +211,17 @@ bool SaveGame::ExistsResolved(const std::string& resolved) {
     return std::filesystem::exists(resolved, error);
 }
 
+void SaveGame::RemoveLeftovers(const std::string& resolved) {
+    if (IOSupported()) {
+        RemoveLeftoverTemporaries(resolved);
+    }
+}
+
+// In the log file only: a first launch always finds no record, and the player has nothing to do about it.
 void SaveGame::WarnMissing(const std::string& identifier) {
-    Debug::LogWarning("The specified identifier (" + identifier +
-                      ") does not exists. please use Exists () to check for existent before calling "
-                      "Load.\nreturning the default(T) instance.");
+    Debug::LogQuietWarning("The specified identifier (" + identifier +
+                           ") does not exists. please use Exists () to check for existent before calling "
+                           "Load.\nreturning the default(T) instance.");
 }
 
 bool SaveGame::Exists(const std::string& identifier) {

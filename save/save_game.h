@@ -250,6 +250,7 @@ class SaveGame {
             throw MissingArgumentError("encoder");
         }
         const std::string resolved = ResolvePath(identifier, path);
+        RemoveLeftovers(resolved);
         if (!ExistsResolved(resolved)) {
             WarnMissing(identifier);
             return defaultValue;
@@ -273,6 +274,9 @@ class SaveGame {
     static std::string Fetch(const std::string& resolved, bool encode, ISaveGameEncoder* encoder,
                              const TextEncoding& encoding);
     static bool ExistsResolved(const std::string& resolved);
+    // Removes the temporary files of the record that a process killed while saving left beside it. The
+    // game loads its record at start-up, so a run that never saves cleans up too.
+    static void RemoveLeftovers(const std::string& resolved);
     static void WarnMissing(const std::string& identifier);
 };
 

@@ -76,20 +76,36 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
-namespace Debug {
+namespace {
 
-void LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
-    Dispatcher& dispatcher = TheDispatcher();
-    const std::string condition(message);
-    const std::string stack(stackTrace);
+void Echo(LogType type, const std::string& text) {
+    const Dispatcher& dispatcher = TheDispatcher();
     if (dispatcher.consoleOn.load() &&
         Importance(type) <= Importance(static_cast<LogType>(dispatcher.consoleLevel.load()))) {
-        std::fprintf(stderr, "%s[%s] %s\n", ConsolePrefix().load(), LogTypeName(type), condition.c_str());
+        std::fprintf(stderr, "%s[%s] %s\n", ConsolePrefix().load(), LogTypeName(type), text.c_str());
     }
+}
+
+void Dispatch(LogType type, const std::string& condition, const std::string& stack) {
+    Dispatcher& dispatcher = TheDispatcher();
     std::shared_lock lock(dispatcher.mutex);
     for (const Subscriber& subscriber : dispatcher.subscribers) {
         subscriber.callback(condition, stack, type);
     }
+}
+
+}  // namespace
+
+namespace Debug {
+
+void LogMessage(LogType type, std::string_view message, std::string_view stackTrace) {
+    const std::string condition(message);
+    Echo(type, condition);
+    Dispatch(type, condition, std::string(stackTrace));
+}
+
+void LogQuietWarning(std::string_view message) {
+    Dispatch(LogType::Warning, std::string(message), {});
 }
 
 void Log(std::string_view message) {
@@ -153,6 +169,9 @@ void SetConsoleLevel(LogType lowestImportance) {
 }
 void SilenceConsole() {
     TheDispatcher().consoleOn.store(false);
+}
+void ConsoleLine(LogType type, std::string_view message) {
+    Echo(type, std::string(message));
 }
 
 }  // namespace EngineLog

@@ -29,6 +29,9 @@ void LogAssertion(std::string_view message);
 void LogException(std::string_view message);
 void LogException(std::string_view message, std::string_view stackTrace);
 void LogMessage(LogType type, std::string_view message, std::string_view stackTrace = {});
+// A warning for the log's subscribers (the log file) that the console does not echo: a note for whoever
+// reads the log that asks nothing of the player (the save store's word that no record is stored yet).
+void LogQuietWarning(std::string_view message);
 
 // The text of the current call stack, one frame per line.
 std::string StackTrace();
@@ -48,6 +51,9 @@ void SetConsoleLevel(LogType lowestImportance);
 // text must live as long as the program: a string literal.
 void SetConsolePrefix(const char* prefix);
 void SilenceConsole();
+// One line on the console, as a message of `type` would be echoed, that never reaches the subscribers:
+// for the file log's word about its own file, which the log itself cannot hold.
+void ConsoleLine(LogType type, std::string_view message);
 
 }  // namespace EngineLog
 }  // namespace volley

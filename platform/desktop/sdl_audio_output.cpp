@@ -1,11 +1,13 @@
 #include "platform/desktop/sdl_audio_output.h"
 
+#include "platform/desktop/alsa_messages.h"
 #include "platform/desktop/sdl_audio_wav.h"
 
 namespace volley {
 
 std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(const std::filesystem::path& dataFolder,
                                                      std::string& error) {
+    RouteAlsaMessagesToTheLog();  // before SDL looks for a device: the library speaks while it searches
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return nullptr;

@@ -1,13 +1,18 @@
 #include "platform/services/analytics_client.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/log.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
+#include "platform/services/own_file.h"
 #include "platform/services/write_failure_notice.h"
 
 namespace volley {
@@ -17,6 +22,76 @@ namespace {
 WriteFailureNotice& JournalFailure() {
     static WriteFailureNotice notice("Analytics");
     return notice;
+}
+
+std::uintmax_t& RotationSize() {
+    static std::uintmax_t bytes = JournalAnalyticsClient::RotateAtBytes;
+    return bytes;
+}
+
+std::string Reason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// The journal opened for appending, as a file of our own: a link (or anything else) planted in its place
+// is set aside once, with a warning, and a new journal begins.
+OwnFile OpenJournal(const std::string& path) {
+    OwnFile file = OpenOwnFileForAppend(path);
+    if (!file.foreign) {
+        return file;
+    }
+    if (const std::optional<SetAsideEntry> entry = SetAsideForeignEntry(path)) {
+        if (!entry->failure.empty()) {
+            file.failure += " that cannot be moved aside (" + entry->failure + ")";
+            return file;
+        }
+        Debug::LogWarning("The analytics journal " + path + " was " + entry->what + "; it was moved to " +
+                          entry->aside + " and a new journal begins.");
+    }
+    return OpenOwnFileForAppend(path);
+}
+
+// Appends `text` to the journal at `path`; a journal that would grow past the rotation size first becomes
+// the older journal (PATH.1, replacing the one before). Nothing on failure, which `failure` names.
+bool AppendLine(const std::string& path, const std::string& text, std::string& failure) {
+    OwnFile file = OpenJournal(path);
+    if (file.fd < 0) {
+        failure = file.failure;
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(file.fd, &status) == 0 && status.st_size > 0 &&
+        static_cast<std::uintmax_t>(status.st_size) + text.size() > RotationSize()) {
+        ::close(file.fd);
+        const std::string older = path + ".1";
+        if (std::rename(path.c_str(), older.c_str()) != 0) {
+            failure = "it cannot be moved to " + older + ": " + Reason(errno);
+            return false;
+        }
+        file = OpenJournal(path);
+        if (file.fd < 0) {
+            failure = file.failure;
+            return false;
+        }
+    }
+    bool written = true;
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t n = ::write(file.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            failure = n < 0 ? Reason(errno) : "nothing could be written";
+            written = false;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(file.fd) != 0 && written) {
+        failure = Reason(errno);
+        written = false;
+    }
+    return written;
 }
 
 void AppendToJournal(const char* kind, const std::string& name, const std::string* parameter,
@@ -38,13 +113,11 @@ void AppendToJournal(const char* kind, const std::string& name, const std::strin
 
         std::error_code error;
         std::filesystem::create_directories(Application::persistentDataPath(), error);
-        std::ofstream out(path, std::ios::binary | std::ios::app);
-        out << text;
-        out.close();
-        if (!out) {
-            JournalFailure().Failed(path, "the file cannot be appended to");
-        } else {
+        std::string failure;
+        if (AppendLine(path, text, failure)) {
             JournalFailure().Succeeded();
+        } else {
+            JournalFailure().Failed(path, failure);
         }
     } catch (const std::exception& e) {
         JournalFailure().Failed(path, e.what());
@@ -86,4 +159,10 @@ void Install(std::shared_ptr<IAnalyticsClient> client) {
 }
 
 }  // namespace AnalyticsClient
+
+namespace AnalyticsJournalTestHook {
+void RotateAt(std::optional<std::uintmax_t> bytes) {
+    RotationSize() = bytes.value_or(JournalAnalyticsClient::RotateAtBytes);
+}
+}  // namespace AnalyticsJournalTestHook
 }  // namespace volley

@@ -7,10 +7,19 @@
 //   {"time": ISO 8601 UTC, "kind": "event" | "user_property", "name": ..., "parameter": ..., "value": ...}
 // "parameter" is there only for an event with a parameter; "value" for such an event and for a user
 // property, whose "name" is the property's name. The file is opened, appended to and closed on every
-// call (its folder created when missing). A failed write is logged as a warning; nothing is thrown.
+// call (its folder created when missing). A failed write is logged as a warning naming the reason, once
+// until a write works again; nothing is thrown.
+//
+// The journal is kept small: a line that would take it past RotateAtBytes first renames it to
+// analytics.jsonl.1 (replacing the older one) and starts a new one, so the two never hold much more than
+// twice that. It is appended to only as a file of the game's own: a symbolic link (or anything but a
+// regular file of a single name) in its place is never followed but moved aside to analytics.jsonl.aside,
+// with one warning, and a new journal begins.
 //
 // Thread contract: main thread only, like the game code that reports analytics.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace volley {
@@ -32,6 +41,8 @@ class JournalAnalyticsClient : public IAnalyticsClient {
 
     // The journal's path, read from the persistent data directory at each call.
     static std::string JournalPath();
+    // About 5 hours of fast play (some 3 KB a minute), or years of launches.
+    static constexpr std::uintmax_t RotateAtBytes = 1024 * 1024;
 };
 
 namespace AnalyticsClient {
@@ -43,4 +54,9 @@ IAnalyticsClient& Current();
 void Install(std::shared_ptr<IAnalyticsClient> client);
 
 }  // namespace AnalyticsClient
+
+namespace AnalyticsJournalTestHook {
+// Makes the journal rotate at `bytes`; std::nullopt restores RotateAtBytes.
+void RotateAt(std::optional<std::uintmax_t> bytes);
+}  // namespace AnalyticsJournalTestHook
 }  // namespace volley

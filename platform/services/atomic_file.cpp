@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/services/background_flush.h"
 
@@ -91,6 +92,13 @@ bool LeftBehind(const std::filesystem::directory_entry& entry) {
     return gone;
 }
 
+std::filesystem::path TemporaryDirectory(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : ".";
+}
+std::string TemporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 // Removes the temporary files of this target that a process killed in the middle of a write left
 // behind; without this, every such kill adds one. Only names of our own pattern (the prefix and
 // mkstemp's six characters) that are regular files are touched. Best effort: what cannot be listed or
@@ -115,10 +123,26 @@ void RemoveStaleTemporaries(const std::filesystem::path& directory, const std::s
 
 // The state the writer thread shares with the main thread. Never destroyed: a flush still running when
 // the process ends must not find it gone.
+// A temporary file written whole, still open (its lock held), waiting to be stored and put in place.
+struct PendingReplace {
+    int fd = -1;
+    std::string temporaryPath;
+    std::filesystem::path target;
+    int injectedFlushFailure = 0;  // the test hook's, when the replace was handed over
+};
+
+// The replace of one target that is with the writer thread and has not started, with the number of
+// replaces it stands for: the ones it took the place of count as finished when it does.
+struct WaitingReplace {
+    PendingReplace pending;
+    int writes = 1;
+};
+
 struct Shared {
     std::mutex mutex;
     std::function<void(const std::filesystem::path&)> replacedListener;
     std::map<std::string, FinishedWrites> finished;  // by target, until taken
+    std::map<std::string, WaitingReplace> waiting;   // by target, until the writer thread starts it
 };
 
 // The test hook's error for every flush; 0: none. Read when a replace is handed over, on the main thread.
@@ -136,24 +160,16 @@ std::string TargetKey(const std::filesystem::path& target) {
     return target.lexically_normal().string();
 }
 
-void RecordFinished(const std::filesystem::path& target, const char* failure) {
+void RecordFinished(const std::filesystem::path& target, const char* failure, int writes = 1) {
     Shared& shared = TheShared();
     std::lock_guard lock(shared.mutex);
     FinishedWrites& finished = shared.finished[TargetKey(target)];
-    ++finished.count;
+    finished.count += writes;
     if (failure != nullptr && !finished.firstFailure) {
         finished.firstFailure = failure;
     }
     finished.lastLanded = failure == nullptr;
 }
-
-// A temporary file written whole, still open (its lock held), waiting to be stored and put in place.
-struct PendingReplace {
-    int fd = -1;
-    std::string temporaryPath;
-    std::filesystem::path target;
-    int injectedFlushFailure = 0;  // the test hook's, when the replace was handed over
-};
 
 // The slow end of a replace: waits until the disk holds the new bytes, then renames the file over the
 // target. A failure throws like WriteFileAtomically, removes the temporary file and leaves the target
@@ -197,8 +213,8 @@ void RefuseDirectoryTarget(const std::filesystem::path& path) {
 // The part of a replace that needs no wait for the disk, and whose failures reach the caller: the
 // temporary file, created beside the target and written whole.
 PendingReplace WriteTemporary(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    const std::filesystem::path directory = TemporaryDirectory(path);
+    const std::string prefix = TemporaryPrefix(path);
     RefuseDirectoryTarget(path);
     RemoveStaleTemporaries(directory, prefix);
     TemporaryFile temp;
@@ -220,13 +236,47 @@ PendingReplace WriteTemporary(const std::filesystem::path& path, std::string_vie
     return pending;
 }
 
+// Only the newest replace of a target waits for the writer thread: one handed over while an older one
+// still waits takes its place, and the older temporary file goes. However far the disk falls behind,
+// each file then has at most one replace running and one waiting, and what lands next is the newest
+// record; the order of the replaces that land is the order they were made.
 void HandOver(const PendingReplace& pending) {
-    BackgroundFlush::Run([pending] {
+    const std::string key = TargetKey(pending.target);
+    TemporaryFile superseded;
+    bool queued = false;
+    {
+        Shared& shared = TheShared();
+        std::lock_guard lock(shared.mutex);
+        const auto [waiting, inserted] = shared.waiting.try_emplace(key, WaitingReplace{pending});
+        if (!inserted) {
+            superseded.fd = std::exchange(waiting->second.pending.fd, pending.fd);
+            superseded.path = std::exchange(waiting->second.pending.temporaryPath, pending.temporaryPath);
+            waiting->second.pending.target = pending.target;
+            waiting->second.pending.injectedFlushFailure = pending.injectedFlushFailure;
+            ++waiting->second.writes;
+        }
+        queued = inserted;
+    }
+    if (!queued) {
+        return;  // the older temporary file is removed as `superseded` goes; its job runs this one
+    }
+    BackgroundFlush::Run([key] {
+        WaitingReplace replace;
+        {
+            Shared& shared = TheShared();
+            std::lock_guard lock(shared.mutex);
+            const auto found = shared.waiting.find(key);
+            if (found == shared.waiting.end()) {
+                return;  // cannot happen: each waiting replace has one job, and only it takes it
+            }
+            replace = std::move(found->second);
+            shared.waiting.erase(found);
+        }
         try {
-            FinishReplace(pending);
-            RecordFinished(pending.target, nullptr);
+            FinishReplace(replace.pending);
+            RecordFinished(replace.pending.target, nullptr, replace.writes);
         } catch (const std::exception& error) {
-            RecordFinished(pending.target, error.what());
+            RecordFinished(replace.pending.target, error.what(), replace.writes);
         }
     });
 }
@@ -252,6 +302,10 @@ void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::str
         return;
     }
     HandOver(pending);
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+    RemoveStaleTemporaries(TemporaryDirectory(target), TemporaryPrefix(target));
 }
 
 FinishedWrites TakeFinishedWrites(const std::filesystem::path& target) {

@@ -21,7 +21,14 @@
 // holds (each writer keeps an advisory lock on its own until it is renamed into place or removed: a
 // replace still waiting for its flush keeps its lock; where the file system has no locks, one that has
 // stood untouched for a minute) was left by a process killed in the middle of a write, and the next
-// write removes it.
+// write removes it, as does RemoveLeftoverTemporaries (called by the save store's loads and the preference
+// store's first read, both at start-up).
+//
+// A background replace that finds an older one of the same target still waiting for the writer thread
+// (not started) takes its place: the older temporary file is removed and only the newest is stored. Each
+// file so has at most one replace running and one waiting, however far the disk falls behind, and a
+// killed process leaves at most those two temporary files. The replaces taken over count as finished,
+// like the one that took their place, when it finishes (TakeFinishedWrites).
 //
 // Why the target always holds the old record or the new one, never neither:
 // - A killed process (crash, kill -9) loses nothing that reached the kernel: the bytes are in the page
@@ -52,6 +59,10 @@ namespace volley {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files of `target` that no live writer holds (left by a killed process). Best
+// effort: what cannot be listed or removed stays.
+void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
 // What became of the background replaces of one target that finished since the last call.
 struct FinishedWrites {

@@ -159,6 +159,7 @@ void EnsureLoaded() {
     store.values.clear();
     const std::filesystem::path path = FilePath();
     BackgroundFlush::WaitForPendingWrites();  // a write of the store before a Reload may still be landing
+    RemoveLeftoverTemporaries(path);          // of a process killed while writing the store
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         return;

@@ -116,6 +116,37 @@ TEST_F(FileLogTest, AnEntryLoggedJustBeforeTheLogGoesIsWritten) {
     }
 }
 
+// A link planted in the place of the day's file: the launch does not append to what it points at, nor
+// does it wait for good on a file it may not write; the link is moved aside, the console says so in one
+// line, and the new file holds the game's entries only.
+TEST_F(FileLogTest, ALinkInTheFilesPlaceIsMovedAsideAndTheLogGoesOn) {
+    Clock::SetUtcNowOverride([] {
+        return DateTime::FromParts({2024, 3, 1, 9, 15, 2, 0}, DateTimeKind::Utc);
+    });
+    const std::string logs = _dir.Path() + "/data/Logs", victim = _dir.Path() + "/victim";
+    const std::string file = logs + "/2024-03-01.log";
+    std::filesystem::create_directories(logs);
+    std::ofstream(victim) << "not the log's";
+    std::filesystem::create_symlink(victim, file);
+
+    EngineLog::SetConsoleLevel(LogType::Warning);
+    ::testing::internal::CaptureStderr();
+    {
+        FileLog log;
+        Debug::Log("played");
+        WaitForEntries(file, 1);
+    }
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(victim), "not the log's");
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+    const auto entries = ReadEntries(file);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(WithoutTime(entries[0]), "[Log]: played");
+    EXPECT_EQ(std::filesystem::read_symlink(file + ".aside"), victim);
+    EXPECT_EQ(console, "[Warning] The log file " + file + " was a symbolic link; it was moved to " + file +
+                           ".aside and a new log file begins.\n");
+}
+
 TEST_F(FileLogTest, DestroyedLogNoLongerListens) {
     std::string file;
     {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "diagnostics/file_appender.h"
 #include "log_test_support.h"
 
 namespace volley {
@@ -146,11 +147,17 @@ TEST(FileWriterTest, DisposeGivesUpOnADiskThatKeepsFailingAndDropsTheRest) {
 
 TEST(FileWriterTest, DisposeLetsGoOfAThreadStuckInTheFileSystem) {
     using namespace std::chrono_literals;
+    // An open that does not return, as on a hung file system, until the test lets it.
+    static std::atomic<bool> answering{false};
+    answering.store(false);
+    FileAppenderTestHook::BeforeOpen([] {
+        while (!answering.load()) {
+            std::this_thread::sleep_for(1ms);
+        }
+    });
     TempDir dir;
     auto writer = std::make_unique<FileWriter>(dir.Path());
     const std::string path = writer->FilePath();
-    // A named pipe without a reader: opening it for writing does not return, as on a hung file system.
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     writer->Write(LogMessage(LogType::Log, "stuck"));
     std::this_thread::sleep_for(50ms);
 
@@ -165,24 +172,12 @@ TEST(FileWriterTest, DisposeLetsGoOfAThreadStuckInTheFileSystem) {
     }
     EXPECT_TRUE(disposed.load()) << "the writer waited for a thread that cannot go on";
 
-    // Be the reader that the thread waits for, so that it can finish its entry and end.
-    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    std::string received;
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-        pollfd poll{reader, POLLIN, 0};
-        if (::poll(&poll, 1, 10) > 0) {
-            char buffer[256];
-            const ssize_t n = ::read(reader, buffer, sizeof(buffer));
-            if (n > 0) {
-                received.append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || (poll.revents & POLLHUP) != 0) {
-                break;  // the thread wrote its entry and closed the file
-            }
-        }
-    }
-    ::close(reader);
-    EXPECT_NE(received.find("[Log]: stuck"), std::string::npos) << received;
+    // The file system answers again: the thread finishes its entry and ends.
+    answering.store(true);
+    const auto entries = WaitForEntries(path, 1, std::chrono::seconds(10));
+    FileAppenderTestHook::BeforeOpen(nullptr);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(WithoutTime(entries[0]), "[Log]: stuck");
 }
 
 // Without a writer thread, entries reach the file only when the owner's frame ends, in the thread

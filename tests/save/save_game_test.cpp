@@ -46,10 +46,16 @@ const Part Sample{"sample", Vector3(3.0f, 0.5f, 7.0f)};
 
 class SaveGameTest : public SaveStoreTest {};
 
+// Every first launch finds no record: the warning goes to the log file, and the console stays quiet, since
+// there is nothing for the player to do about it.
 TEST_F(SaveGameTest, MissingRecordWarnsAndReturnsTheDefault) {
     EventLog events;
     const Part fallback{"fallback", Vector3(1.0f)};
+    EngineLog::SetConsoleLevel(LogType::Warning);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(SaveGame::Load("ProgressData@", fallback, true), fallback);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EngineLog::SilenceConsole();
     EXPECT_FALSE(SaveGame::Load<Part>("ProgressData@").has_value());
     EXPECT_TRUE(events.calls.empty());
     EXPECT_FALSE(SaveGame::Exists("ProgressData@"));
@@ -196,6 +202,32 @@ TEST_F(SaveGameTest, ALookAtTheStoreWhileASaveIsPendingSeesTheSave) {
         SaveGame::Save("sub/record", Sample);
         held.LetGoAfter(std::chrono::milliseconds(50));
         EXPECT_TRUE(c.seesTheSave());
+    }
+}
+
+// A process killed while saving leaves a temporary file beside the record; the stores' first read at
+// start-up removes it, so that a run that never saves does not keep it either.
+TEST_F(SaveGameTest, StartUpReadsRemoveWhatAKilledSaveLeft) {
+    struct Case {
+        const char* name;
+        std::filesystem::path leftover;
+        std::function<void()> startUpRead;
+    };
+    const Case cases[] = {
+        {"progress record", data / ".ProgressData@.tmp-a1B2c3",
+         [] { SaveGame::Load("ProgressData@", Sample, true); }},
+        {"preferences", config / ".prefs.json.tmp-a1B2c3",
+         [] {
+             PlayerPrefs::Reload();
+             PlayerPrefs::GetInt("QualityLevel", 0);
+         }},
+    };
+    std::filesystem::create_directories(config);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.leftover, "half a record");
+        c.startUpRead();
+        EXPECT_FALSE(std::filesystem::exists(c.leftover));
     }
 }
 

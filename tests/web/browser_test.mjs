@@ -29,6 +29,8 @@ async function openPage(context, query) {
   page.on('pageerror', (error) => errors.push(error.message));
   // The browser's own request for a tab icon is not the page's.
   page.on('console', (message) => { if (message.type() === 'error' && !message.location().url.endsWith('/favicon.ico')) errors.push(`${message.text()} ${message.location().url}`); });
+  // The save store's note that no record is stored yet is for the log file, not the player's console.
+  page.on('console', (message) => { if (message.text().includes('does not exists')) errors.push(`on the console: ${message.text()}`); });
   page.on('response', (response) => { if (response.status() >= 400) errors.push(`${response.status()} ${response.url()}`); });
   await page.goto(`${origin}/index.html${query}`);
   await waitStarted(page);

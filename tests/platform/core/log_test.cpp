@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -134,6 +135,41 @@ TEST_F(EngineLogTest, ExceptionsAndAssertionsCarryAStack) {
     EXPECT_EQ(type, LogType::Log);
     EXPECT_TRUE(stack.empty());
     EngineLog::UnsubscribeThreaded(id);
+}
+
+// What a player should act on reaches the console and the log; a note for the log's reader reaches the
+// log alone; the log's word about its own file reaches the console alone.
+TEST_F(EngineLogTest, EachMessageReachesTheConsoleTheLogOrBoth) {
+    struct Case {
+        const char* name;
+        std::function<void()> log;
+        const char* console;
+        const char* subscriber;
+    };
+    const Case cases[] = {
+        {"warning", [] { Debug::LogWarning("cannot be saved"); }, "[Warning] cannot be saved\n",
+         "Warning: cannot be saved"},
+        {"quiet warning", [] { Debug::LogQuietWarning("no record yet"); }, "", "Warning: no record yet"},
+        {"console line", [] { EngineLog::ConsoleLine(LogType::Warning, "the log file moved"); },
+         "[Warning] the log file moved\n", ""},
+        {"plain message, below the console's level", [] { Debug::Log("noted"); }, "", "Log: noted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string received;
+        const EngineLog::SubscriptionId id =
+            EngineLog::SubscribeThreaded([&](const std::string& text, const std::string&, LogType type) {
+                received += std::string(LogTypeName(type)) + ": " + text;
+            });
+        EngineLog::SetConsoleLevel(LogType::Warning);
+        ::testing::internal::CaptureStderr();
+        c.log();
+        const std::string console = ::testing::internal::GetCapturedStderr();
+        EngineLog::SilenceConsole();
+        EngineLog::UnsubscribeThreaded(id);
+        EXPECT_EQ(console, c.console);
+        EXPECT_EQ(received, c.subscriber);
+    }
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 #include "platform/audio/audio_output.h"
+#include "platform/core/log.h"
 #include "platform/services/haptics/haptics.h"
+#include "support/log_capture.h"
 #include "support/temp_data_folders.h"
 
 namespace volley {
@@ -34,6 +40,27 @@ TEST(SdlAudioSessionTest, WithoutAnAudioDeviceTheGameIsSilent) {
     EXPECT_EQ(session.audio(), nullptr);
     EXPECT_NE(dynamic_cast<SilentAudioOutput*>(&AudioOutput::Current()), nullptr);
     session.Preload();
+}
+
+// Through ALSA on a machine without a sound card, the library's own lines (eight of them) went to
+// standard error before the game's warning; only the game's line is left there, and the library's
+// lines are in the log.
+TEST(SdlAudioSessionTest, TheAudioLibrarysOwnMessagesGoToTheLogNotTheConsole) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", VOLLEY_TEST_DIR "/platform/desktop/alsa_without_cards.conf", 1);
+    testing::LogCapture log;
+    EngineLog::SetConsoleLevel(LogType::Warning);
+    ::testing::internal::CaptureStderr();
+    std::optional<SdlAudioSession> session;
+    session.emplace("/nowhere");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    unsetenv("ALSA_CONFIG_PATH");
+    ASSERT_EQ(session->audio(), nullptr) << "the fixture's configuration has a device";
+    session.reset();
+    EXPECT_EQ(console.find("ALSA lib"), std::string::npos) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+    EXPECT_TRUE(console.starts_with("[Warning] No sound: ")) << console;
+    EXPECT_FALSE(log.Take(LogType::Log, "ALSA: ").empty());
 }
 
 TEST(SdlAudioSessionTest, ControllersAreFollowedThroughTheWindowsEvents) {

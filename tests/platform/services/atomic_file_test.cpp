@@ -175,7 +175,7 @@ TEST_F(AtomicFileTest, ReplacesOfOneTargetLandInTheOrderTheyWereMade) {
         WriteFileAtomicallyInBackground(path, "first");
         WriteFileAtomicallyInBackground(path, "second");
         EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(EntryCount(), 2u);  // both temporary files, still waiting
+        EXPECT_EQ(EntryCount(), 1u);  // the second's temporary file, waiting in the first's place
         held.LetGoAfter(std::chrono::milliseconds(50));
         WriteFileAtomically(path, "third");  // after the two before it
         EXPECT_EQ(Read(path), "third");
@@ -192,6 +192,47 @@ TEST_F(AtomicFileTest, ReplacesOfOneTargetLandInTheOrderTheyWereMade) {
     BackgroundFlush::WaitForPendingWrites();
     EXPECT_EQ(Read(path), "fifth");
     EXPECT_EQ(EntryCount(), 1u);
+}
+
+// A disk that falls behind the saves (the writer held here) keeps one replace per file waiting, the
+// newest, instead of one per save: a killed process leaves one temporary file, not one per save, and the
+// record that lands next is the last one saved. Each file waits on its own.
+TEST_F(AtomicFileTest, ANewerReplaceTakesThePlaceOfOneStillWaiting) {
+    const std::filesystem::path record = dir / "record", prefs = dir / "prefs";
+    {
+        testing::HeldWriter held;
+        for (int save = 1; save <= 30; ++save) {
+            WriteFileAtomicallyInBackground(record, "record " + std::to_string(save));
+            if (save % 10 == 0) {
+                WriteFileAtomicallyInBackground(prefs, "prefs " + std::to_string(save));
+            }
+        }
+        EXPECT_EQ(EntryCount(), 2u);  // one temporary file of each
+        EXPECT_FALSE(std::filesystem::exists(record));
+    }
+    EXPECT_EQ(Read(record), "record 30");
+    EXPECT_EQ(Read(prefs), "prefs 30");
+    EXPECT_EQ(EntryCount(), 2u);
+    for (const auto& [target, saves] : {std::pair{record, 30}, std::pair{prefs, 3}}) {
+        const FinishedWrites finished = TakeFinishedWrites(target);
+        EXPECT_EQ(finished.count, saves) << target;  // every save handed over is accounted for
+        EXPECT_TRUE(finished.lastLanded) << target;
+        EXPECT_FALSE(finished.firstFailure.has_value()) << target;
+    }
+}
+
+// The temporary files a killed process left go when a store first reads, without waiting for a write.
+TEST_F(AtomicFileTest, LeftoverTemporariesGoWithoutAWrite) {
+    std::ofstream(dir / ".record.tmp-a1B2c3") << "left behind";
+    std::ofstream(dir / ".record.tmp-held01") << "another game's write in progress";
+    const int held = ::open((dir / ".record.tmp-held01").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    RemoveLeftoverTemporaries(dir / "record");
+    ::close(held);
+    EXPECT_FALSE(std::filesystem::exists(dir / ".record.tmp-a1B2c3"));
+    EXPECT_TRUE(std::filesystem::exists(dir / ".record.tmp-held01"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "record"));
 }
 
 }  // namespace
