@@ -43,8 +43,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
                            static_cast<double>(touch.targetY));
         }
     }
-    // Handled: the browser neither scrolls nor zooms, nor makes up mouse events from the touch.
-    return EM_TRUE;
+    // Handled: the browser neither scrolls nor zooms, nor makes up mouse events from the touch. A
+    // cancel cannot be prevented (the browser ignores that and warns), so it is left as it is.
+    return change == Change::Cancel ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
