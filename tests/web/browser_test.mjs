@@ -4,14 +4,17 @@
 // a reload of the page resumes the saved round from the browser's storage.
 // Usage: node browser_test.mjs FOLDER_OF_THE_BUILT_PAGE
 import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
 
 import { canvasPixels, launchChromium } from './support/browser.mjs';
 import { aim, control, finger, mouseDrag, openPage, phone, playOneVolley, pressPlay, report, runCases, touchDrag,
          touchTap, waitFor, waitStarted } from './support/game_page.mjs';
-import { serve } from './support/static_server.mjs';
+import { serve } from '../../app/web/page_server.mjs';
 
-const folder = resolve(process.argv[2] || 'build/web/app');
+const folder = resolve(process.argv[2] || 'build/web/page');
+const screenshots = resolve(folder, '..', 'screenshots');
+await mkdir(screenshots, { recursive: true });
 const server = await serve(folder);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium();
@@ -141,7 +144,7 @@ async function run(testCase) {
     assert.equal(played.round, 2, 'the volley completed round 1');
     assert.equal(played.gameOverVisible, false);
     await checkPicture(page, { width: width * scale, height: height * scale });
-    await page.screenshot({ path: `${folder}/screenshot-${width}x${height}.png` });
+    await page.screenshot({ path: `${screenshots}/play-${width}x${height}.png` });
     if (testCase.reload) {
       // The round's save reaches the browser's storage, then a reload picks the game up there.
       await page.waitForFunction(() => window.volleyStoredSyncs() > 0, null, { timeout: 10000 });

@@ -7,13 +7,23 @@ import { fileURLToPath } from 'node:url';
 const require = createRequire(join(dirname(fileURLToPath(import.meta.url)), '..', 'package.json'));
 const { chromium } = require('playwright-core');
 
-export async function launchChromium() {
+function launchOptions() {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
                 '--autoplay-policy=user-gesture-required'];
   if (typeof process.getuid === 'function' && process.getuid() === 0) {
     args.push('--no-sandbox');
   }
-  return chromium.launch({ executablePath: process.env.VOLLEY_CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  return { executablePath: process.env.VOLLEY_CHROMIUM || '/usr/bin/chromium', headless: true, args };
+}
+
+export async function launchChromium() {
+  return chromium.launch(launchOptions());
+}
+
+// A browser with a profile folder of its own, as a player's is (what is not offered in a private
+// window, such as installing the page as an app, is offered there): one context with `options`.
+export async function launchChromiumProfile(profileFolder, options) {
+  return chromium.launchPersistentContext(profileFolder, { ...launchOptions(), ...options });
 }
 
 // The game's picture as the page drew it: size, distinct colours, and the share of pixels that differ

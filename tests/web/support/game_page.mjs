@@ -119,18 +119,23 @@ export async function playOneVolley(page, drag) {
                  (r) => r.roundsCompleted > before.roundsCompleted || r.gameOverVisible, 30000);
 }
 
-// Runs named cases side by side; prints ok/FAIL for each and returns whether all passed.
-export async function runCases(cases, run) {
-  const results = await Promise.all(cases.map(async (testCase) => {
-    const started = Date.now();
-    try {
-      await run(testCase);
-      console.log(`ok   ${testCase.name} (${Date.now() - started} ms)`);
-      return true;
-    } catch (error) {
-      console.log(`FAIL ${testCase.name}: ${error.stack || error.message}`);
-      return false;
+// Runs named cases, at most `together` at a time (all by default); prints ok/FAIL for each and returns
+// whether all passed.
+export async function runCases(cases, run, together = cases.length) {
+  const queue = [...cases];
+  let passed = true;
+  const worker = async () => {
+    for (let testCase = queue.shift(); testCase; testCase = queue.shift()) {
+      const started = Date.now();
+      try {
+        await run(testCase);
+        console.log(`ok   ${testCase.name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        console.log(`FAIL ${testCase.name}: ${error.stack || error.message}`);
+        passed = false;
+      }
     }
-  }));
-  return results.every((ok) => ok);
+  };
+  await Promise.all(Array.from({ length: Math.max(1, together) }, worker));
+  return passed;
 }
