@@ -15,13 +15,15 @@
   var stallTimer = 0;
   var finished = false;
 
-  function fail(text) {
+  // `action`: the control's label (Retry by default); it reloads the page either way.
+  function fail(text, action) {
     if (window.volleyFailure !== undefined) return;
     window.volleyFailure = text;
     clearTimeout(stallTimer);
     console.error('volley: ' + text);
     loading.hidden = true;
     document.getElementById('failure-text').textContent = text;
+    document.getElementById('retry').textContent = action || 'Retry';
     failure.hidden = false;
     document.getElementById('retry').focus();
   }
@@ -127,6 +129,9 @@
     startServiceWorker();
   };
   Module.onVolleyFailure = function (text) { fail('Volley cannot start: ' + text + '.'); };
+  Module.onVolleyGraphicsLost = function () {
+    fail('The game\'s picture was lost and did not come back: reload to go on from the last completed round.', 'Reload');
+  };
   Module.volleyNotice = notice;
 
   Promise.all([data, script]).then(function (files) {

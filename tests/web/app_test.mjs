@@ -9,8 +9,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { serve } from '../../app/web/page_server.mjs';
-import { launchChromium, launchChromiumProfile } from './support/browser.mjs';
-import { openPage, phone, playOneVolley, pressPlay, report, runCases, touchDrag, touchTap, waitStarted,
+import { canvasPixels, launchChromium, launchChromiumProfile } from './support/browser.mjs';
+import { openPage, phone, playOneVolley, pressPlay, report, runCases, touchDrag, touchTap, waitFor, waitStarted,
          watchErrors } from './support/game_page.mjs';
 
 const folder = resolve(process.argv[2] || 'build/web/page');
@@ -212,6 +212,53 @@ async function insecure(served) {
   }
 }
 
+// The browser takes the WebGL context away (WEBGL_lose_context, as a GPU reset or a phone's
+// background does). Given back, the game draws the field again (the glyph atlas too: the HUD's
+// numbers) and plays on; kept away, the page says so and offers a reload that resumes the round.
+async function contextLoss(served, restore) {
+  const context = await browser.newContext(phone);
+  try {
+    const { page, errors } = await openPage(context, served.origin, '?seed=7');
+    await pressPlay(page, (c) => touchTap(page, c));
+    const played = await playOneVolley(page, touchDrag);
+    await page.waitForFunction(() => window.volleyStoredSyncs() > 0, null, { timeout: 10000 });
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.contextEvents = [];
+      const canvas = document.getElementById('canvas');
+      canvas.addEventListener('webglcontextlost', (event) => window.contextEvents.push(`lost ${event.defaultPrevented}`));
+      canvas.addEventListener('webglcontextrestored', () => window.contextEvents.push('restored'));
+      window.loseContext.loseContext();
+    });
+    await page.waitForFunction(() => window.contextEvents.length > 0);
+    const lost = await report(page);
+    await page.waitForTimeout(500);
+    assert.equal((await report(page)).frames, lost.frames, 'the game pauses while it has no picture');
+    if (restore) {
+      await page.evaluate(() => window.loseContext.restoreContext());
+      await page.waitForFunction(() => window.contextEvents.includes('restored'));
+      await waitFor(page, 'frames after the restore', (r) => r.frames > lost.frames + 10, 10000);
+      const pixels = await canvasPixels(page);
+      assert.ok(pixels.colours > 30 && pixels.litShare > 0.02, `the field is drawn again: ${JSON.stringify(pixels)}`);
+      await page.screenshot({ path: `${screenshots}/context-restored.png` });
+      const next = await playOneVolley(page, touchDrag);
+      assert.equal(next.round, played.round + 1, 'the game plays on');
+      assert.deepEqual(await page.evaluate(() => window.contextEvents), ['lost true', 'restored']);
+      assert.deepEqual(errors.filter((e) => !/CONTEXT_LOST/.test(e)), []);
+    } else {
+      const text = await failureShown(page);
+      assert.equal(text, "The game's picture was lost and did not come back: reload to go on from the last completed round.");
+      assert.equal(await page.textContent('#retry'), 'Reload');
+      await page.screenshot({ path: `${screenshots}/failure-graphics-lost.png` });
+      await Promise.all([page.waitForEvent('load'), page.click('#retry')]);
+      await waitStarted(page);
+      assert.equal((await report(page)).round, played.round, 'the reload resumes the last completed round');
+    }
+  } finally {
+    await context.close();
+  }
+}
+
 const cases = [
   ...failures.map((failure) => ({ name: `load failure: ${failure.name}`, run: (served) => loadFailure(failure, served) })),
   { name: 'progress bar over all downloads', run: progressBar },
@@ -219,6 +266,8 @@ const cases = [
   { name: 'offline reload resumes', run: offline },
   { name: 'a new version is offered', run: update },
   { name: 'no service worker outside a secure context', run: insecure },
+  { name: 'the graphics context lost and given back', run: (served) => contextLoss(served, true) },
+  { name: 'the graphics context lost for good', run: (served) => contextLoss(served, false) },
 ];
 
 const passed = await runCases(cases, async (testCase) => {

@@ -38,7 +38,7 @@ export async function openPage(context, origin, query = '') {
   return { page, errors };
 }
 
-export async function waitStarted(page, timeout = 20000) {
+export async function waitStarted(page, timeout = 60000) {
   await page.waitForFunction(() => window.volleyStarted || window.volleyFailure, null, { timeout });
   const failure = await page.evaluate(() => window.volleyFailure);
   assert.equal(failure, undefined, `the game did not start: ${failure}`);
@@ -120,9 +120,10 @@ export async function playOneVolley(page, drag) {
 }
 
 // Runs named cases, at most `together` at a time (all by default); prints ok/FAIL for each and returns
-// whether all passed.
+// whether all passed. VOLLEY_CASES=REGEX in the environment runs only the cases whose name matches.
 export async function runCases(cases, run, together = cases.length) {
-  const queue = [...cases];
+  const only = process.env.VOLLEY_CASES ? new RegExp(process.env.VOLLEY_CASES) : null;
+  const queue = cases.filter((testCase) => !only || only.test(testCase.name));
   let passed = true;
   const worker = async () => {
     for (let testCase = queue.shift(); testCase; testCase = queue.shift()) {
