@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include "platform/render/quality_settings.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/screen.h"
 #include "platform/web/webgl_context_reset.h"
@@ -92,8 +93,9 @@ std::unique_ptr<WebPage> WebPage::Open(const std::string& canvas, const std::str
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;  // the renderer multisamples into its own framebuffer when asked
     attributes.premultipliedAlpha = EM_FALSE;
-    // Keeps the last picture readable after the frame, for screenshots of the page.
-    attributes.preserveDrawingBuffer = EM_TRUE;
+    // The browser may swap the picture out after each frame instead of copying it: screenshots read it
+    // within a frame, or through the browser's own capture.
+    attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(canvas.c_str(), &attributes);
@@ -230,8 +232,8 @@ void WebPage::UpdatePause() {
 void WebPage::UpdateSizes() {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
-    const CanvasMetrics metrics =
-        CanvasMetrics::For(cssWidth, cssHeight, emscripten_get_device_pixel_ratio());
+    const CanvasMetrics metrics = CanvasMetrics::For(cssWidth, cssHeight, emscripten_get_device_pixel_ratio(),
+                                                     PixelBudget(QualitySettings::GetQualityLevel()));
     const SafeAreaInsets insets{volley_safe_area_inset(0), volley_safe_area_inset(1),
                                 volley_safe_area_inset(2), volley_safe_area_inset(3)};
     const Rect safeArea = SafeAreaPixels(metrics, insets);

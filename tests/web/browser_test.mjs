@@ -72,12 +72,14 @@ async function playToGameOver(page, drag, tap) {
 }
 
 // Changes the page's size and waits until the game has drawn a few frames at the new size.
-async function resize(page, width, height, scale) {
+// Changes the page's size and waits until the game has drawn a few frames at the new size, its canvas
+// `canvas` device pixels (width, height).
+async function resize(page, width, height, canvas) {
   await page.setViewportSize({ width, height });
   await page.waitForFunction(([w, h]) => {
-    const canvas = document.getElementById('canvas');
-    return canvas.width === w && canvas.height === h;
-  }, [width * scale, height * scale], { timeout: 5000 });
+    const element = document.getElementById('canvas');
+    return element.width === w && element.height === h;
+  }, canvas, { timeout: 5000 });
   const frames = (await report(page)).frames;
   await waitFor(page, 'frames at the new size', (r) => r.frames >= frames + 3, 5000);
 }
@@ -96,6 +98,8 @@ const cases = [
   {
     name: 'phone, touch, reload resumes',
     context: phone,
+    // The default quality level's pixel budget (1.4 million) lowers the phone's ratio from 3 to 2.06.
+    canvas: [804, 1741],
     tap: (page) => (c) => touchTap(page, c),
     drag: touchDrag,
     reload: true,
@@ -107,6 +111,7 @@ const cases = [
   {
     name: 'desktop, mouse',
     context: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 },
+    canvas: [1280, 800],
     tap: (page) => (c) => page.mouse.click(c.x, c.y),
     drag: mouseDrag,
     reload: false,
@@ -123,7 +128,7 @@ async function run(testCase) {
   try {
     const { page, errors } = await openPage(context, origin, `?seed=7${testCase.query}`);
     const { width, height } = testCase.context.viewport;
-    const scale = testCase.context.deviceScaleFactor;
+    const [canvasWidth, canvasHeight] = testCase.canvas;
     const fresh = await report(page);
     assert.equal(fresh.round, 1, 'a fresh page starts at round 1');
     assert.equal(fresh.pausePanelVisible, true, 'a fresh page shows the pause panel');
@@ -143,7 +148,7 @@ async function run(testCase) {
     const played = await playOneVolley(page, testCase.drag);
     assert.equal(played.round, 2, 'the volley completed round 1');
     assert.equal(played.gameOverVisible, false);
-    await checkPicture(page, { width: width * scale, height: height * scale });
+    await checkPicture(page, { width: canvasWidth, height: canvasHeight });
     await page.screenshot({ path: `${screenshots}/play-${width}x${height}.png` });
     if (testCase.reload) {
       // The round's save reaches the browser's storage, then a reload picks the game up there.
@@ -180,9 +185,9 @@ async function run(testCase) {
       assert.ok(stored.log.endsWith('\r') && !stored.log.includes('\r\n'), 'entries end with a carriage return alone');
     }
     // The canvas follows the page's size, in device pixels, and the game draws the field into it.
-    await resize(page, height, width, scale);
-    await checkPicture(page, { width: height * scale, height: width * scale });
-    await resize(page, width, height, scale);
+    await resize(page, height, width, [canvasHeight, canvasWidth]);
+    await checkPicture(page, { width: canvasHeight, height: canvasWidth });
+    await resize(page, width, height, testCase.canvas);
     if (testCase.wholeGame) {
       if ((await report(page)).pausePanelVisible) {
         await pressPlay(page, testCase.tap(page));

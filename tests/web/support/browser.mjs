@@ -27,9 +27,10 @@ export async function launchChromiumProfile(profileFolder, options) {
 }
 
 // The game's picture as the page drew it: size, distinct colours, and the share of pixels that differ
-// from the page's background, over a grid of sample points.
+// from the page's background, over a grid of sample points. Read within an animation frame, after the
+// game's own callback has drawn it: the canvas keeps no picture once the frame is shown.
 export async function canvasPixels(page) {
-  return page.evaluate(() => {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => {
     const source = document.getElementById('canvas');
     const copy = document.createElement('canvas');
     copy.width = source.width;
@@ -47,6 +48,6 @@ export async function canvasPixels(page) {
         samples++;
       }
     }
-    return { width: copy.width, height: copy.height, colours: colours.size, litShare: lit / samples };
-  });
+    done({ width: copy.width, height: copy.height, colours: colours.size, litShare: lit / samples });
+  })));
 }
