@@ -37,6 +37,8 @@ namespace {
 // The longest real frame counted: a page that was in the background resumes where it was, not with
 // one huge frame (the engine caps scaled frames too; this keeps the physics from catching up).
 constexpr double MaxFrameSeconds = 0.25;
+// How long a lost graphics context may stay away, while the page shows, before the page offers a reload.
+constexpr double GraphicsPatienceSeconds = 5.0;
 
 struct WebGame {
     WebGameOptions options;
@@ -69,6 +71,12 @@ EM_JS(void, volley_page_failed, (const char* message), {
 
 EM_JS(void, volley_page_started, (), {
     if (typeof Module.onVolleyStarted === "function") Module.onVolleyStarted();
+});
+
+EM_JS(void, volley_page_graphics_lost, (const char* reason), {
+    var text = UTF8ToString(reason);
+    console.error("volley: the graphics are lost: " + text);
+    if (typeof Module.onVolleyGraphicsLost === "function") Module.onVolleyGraphicsLost(text);
 });
 // clang-format on
 
@@ -154,6 +162,10 @@ void StartEngine(WebGame& game) {
         }
         PersistentStorage::Flush();
     });
+    // The saved record is that of the last completed round: a reload goes on from there.
+    game.page->SetGraphicsLostHandler(
+        [](const std::string& reason) { volley_page_graphics_lost(reason.c_str()); },
+        GraphicsPatienceSeconds);
     game.lastFrame = emscripten_get_now();
     volley_page_started();
 }
@@ -186,8 +198,11 @@ void Frame() {
     if (game.audio) {
         game.audio->SetSuspended(game.page->hidden());
     }
-    if (game.page->hidden()) {
-        return;  // browsers give a hidden page few or no frames; the game stays paused until it shows
+    game.page->CheckLostContext();
+    if (game.page->hidden() || game.page->contextLost()) {
+        // Browsers give a hidden page few or no frames, and a page without its context cannot draw:
+        // the game stays paused until both are back.
+        return;
     }
     game.page->BeforeFrame();
     game.engine->Step(seconds);

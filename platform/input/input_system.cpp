@@ -170,7 +170,14 @@ bool InputSystem::Apply(const InputEvent& event) {
             touch->phase = event.type == InputEventType::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
             if (drivesMouse) {
                 _mouseFinger = -1;
-                ApplyMouse(InputEventType::MouseUp, 0, event.position);
+                if (event.type == InputEventType::TouchUp) {
+                    ApplyMouse(InputEventType::MouseUp, 0, event.position);
+                } else {
+                    // Taken away, not lifted: the button lets go without coming up, so that nothing
+                    // that waits for a release (a launch, a click) takes the cancel for one.
+                    _mousePosition = event.position;
+                    _buttons[0].held = false;
+                }
             }
             return true;
         }

@@ -13,7 +13,8 @@
 //   transition of the same frame (a press and release between two frames) waits for the next frame,
 //   and so do the events after it, so a tap is never lost and order is kept.
 // - With simulateMouseWithTouches (the default, as on phones) the first finger down also drives mouse
-//   button 0 and the pointer position.
+//   button 0 and the pointer position. When the system cancels that finger, button 0 is no longer held
+//   but does not come up either: a cancelled touch is never a release.
 #include <array>
 #include <deque>
 #include <vector>

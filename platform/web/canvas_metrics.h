@@ -5,6 +5,7 @@
 // Pure arithmetic, so that it is the same in the browser and in the native tests.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -18,13 +19,20 @@ struct CanvasMetrics {
     int pixelWidth = 1;
     int pixelHeight = 1;
 
-    // The canvas's pixel size for an element of the given CSS size on a screen of the given ratio.
-    static CanvasMetrics For(double cssWidth, double cssHeight, double devicePixelRatio) {
-        const double ratio =
-            std::isfinite(devicePixelRatio) && devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
+    // The canvas's pixel size for an element of the given CSS size on a screen of the given ratio, with
+    // at most `maxPixels` pixels in all: past that the ratio is lowered so that the canvas fits, but
+    // never below one pixel per CSS pixel (or the screen's own ratio, where that is lower), so that a
+    // large desktop window stays sharp.
+    static CanvasMetrics For(double cssWidth, double cssHeight, double devicePixelRatio,
+                             double maxPixels = std::numeric_limits<double>::infinity()) {
+        double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0.0 ? devicePixelRatio : 1.0;
         CanvasMetrics metrics;
         metrics.cssWidth = std::max(1.0, cssWidth);
         metrics.cssHeight = std::max(1.0, cssHeight);
+        const double area = metrics.cssWidth * metrics.cssHeight;
+        if (maxPixels > 0.0 && area * ratio * ratio > maxPixels) {
+            ratio = std::max(std::min(1.0, ratio), std::sqrt(maxPixels / area));
+        }
         metrics.pixelWidth = std::max(1, static_cast<int>(std::lround(metrics.cssWidth * ratio)));
         metrics.pixelHeight = std::max(1, static_cast<int>(std::lround(metrics.cssHeight * ratio)));
         return metrics;
@@ -45,6 +53,20 @@ struct CanvasMetrics {
         cssY = (pixelHeight - pixels.y) / scaleY();
     }
 };
+
+// The most pixels the canvas may have at each render quality level: drawing every device pixel of a
+// phone (1170 x 2532 at ratio 3) costs the frame rate far more than it shows. Level 0, the default,
+// allows 1.4 million (a 390 x 844 phone at ratio 2, or at 2.06 where it has 3), level 1 2.4 million
+// (ratio 2.7 there), level 2 and above every device pixel.
+inline double PixelBudget(int qualityLevel) {
+    if (qualityLevel <= 0) {
+        return 1.4e6;
+    }
+    if (qualityLevel == 1) {
+        return 2.4e6;
+    }
+    return std::numeric_limits<double>::infinity();
+}
 
 // The browser's safe-area insets (CSS env(safe-area-inset-*)), in CSS pixels.
 struct SafeAreaInsets {

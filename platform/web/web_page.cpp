@@ -3,8 +3,10 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include "platform/render/quality_settings.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/screen.h"
+#include "platform/web/webgl_context_reset.h"
 
 namespace volley::web {
 namespace {
@@ -43,8 +45,9 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
                            static_cast<double>(touch.targetY));
         }
     }
-    // Handled: the browser neither scrolls nor zooms, nor makes up mouse events from the touch.
-    return EM_TRUE;
+    // Handled: the browser neither scrolls nor zooms, nor makes up mouse events from the touch. A
+    // cancel cannot be prevented (the browser ignores that and warns), so it is left as it is.
+    return change == Change::Cancel ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
@@ -63,12 +66,24 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
     return EM_FALSE;
 }
 
+// Handled: the browser is told (by the default being prevented) that the page wants the context back.
+EM_BOOL OnContextLostEvent(int /*type*/, const void* /*reserved*/, void* self) {
+    static_cast<WebPage*>(self)->OnContextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL OnContextRestoredEvent(int /*type*/, const void* /*reserved*/, void* self) {
+    static_cast<WebPage*>(self)->OnContextRestored();
+    return EM_TRUE;
+}
+
 }  // namespace
 
 std::unique_ptr<WebPage> WebPage::Open(const std::string& canvas, const std::string& fontPath,
                                        std::string& error) {
     std::unique_ptr<WebPage> page(new WebPage());
     page->_canvas = canvas;
+    page->_fontPath = fontPath;
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -78,8 +93,9 @@ std::unique_ptr<WebPage> WebPage::Open(const std::string& canvas, const std::str
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;  // the renderer multisamples into its own framebuffer when asked
     attributes.premultipliedAlpha = EM_FALSE;
-    // Keeps the last picture readable after the frame, for screenshots of the page.
-    attributes.preserveDrawingBuffer = EM_TRUE;
+    // The browser may swap the picture out after each frame instead of copying it: screenshots read it
+    // within a frame, or through the browser's own capture.
+    attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(canvas.c_str(), &attributes);
@@ -106,6 +122,8 @@ std::unique_ptr<WebPage> WebPage::Open(const std::string& canvas, const std::str
     emscripten_set_mouseup_callback(target, self, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(target, self, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
+    emscripten_set_webglcontextlost_callback(target, self, EM_FALSE, OnContextLostEvent);
+    emscripten_set_webglcontextrestored_callback(target, self, EM_FALSE, OnContextRestoredEvent);
     return page;
 }
 
@@ -119,6 +137,8 @@ WebPage::~WebPage() {
     emscripten_set_mouseup_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextlost_callback(target, nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(target, nullptr, EM_FALSE, nullptr);
     _renderer.reset();  // its GL objects go while the context still exists
     if (_context > 0) {
         emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
@@ -134,11 +154,86 @@ void WebPage::BeforeFrame() {
     UpdateSizes();
 }
 
+void WebPage::Drawing::Draw(const RenderFrame& frame) {
+    if (_page._renderer && !_page._contextLost) {
+        _page._renderer->Draw(frame);
+    }
+}
+
+void WebPage::OnContextLost() {
+    if (_contextLost) {
+        return;
+    }
+    _contextLost = true;
+    _lostVisibleSeconds = 0.0;
+    _lastCheck = emscripten_get_now();
+    // Its GL objects went with the context; deleting them now, while every GL call is a no-op, also
+    // empties emscripten's name tables of them.
+    _renderer.reset();
+    UpdatePause();
+}
+
+void WebPage::OnContextRestored() {
+    if (!_contextLost || _gaveUp) {
+        return;
+    }
+    emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
+    ResetWebGlContextState(_context);
+    try {
+        _renderer = std::make_unique<gl::GlRenderer>(_fontPath);
+    } catch (const std::exception& failure) {
+        _renderer.reset();
+        GiveUpGraphics(failure.what());
+        return;
+    }
+    _contextLost = false;
+    UpdatePause();
+}
+
+void WebPage::SetGraphicsLostHandler(std::function<void(const std::string&)> onGraphicsLost,
+                                     double patienceSeconds) {
+    _onGraphicsLost = std::move(onGraphicsLost);
+    _patienceSeconds = patienceSeconds;
+}
+
+void WebPage::GiveUpGraphics(const std::string& reason) {
+    if (_gaveUp) {
+        return;
+    }
+    _gaveUp = true;
+    if (_onGraphicsLost) {
+        _onGraphicsLost(reason);
+    }
+}
+
+void WebPage::CheckLostContext() {
+    if (!_contextLost || _gaveUp) {
+        return;
+    }
+    // Only time the player can see counts: a page in the background gets its context back when shown.
+    const double now = emscripten_get_now();
+    if (!_hidden) {
+        _lostVisibleSeconds += (now - _lastCheck) / 1000.0;
+    }
+    _lastCheck = now;
+    if (_lostVisibleSeconds >= _patienceSeconds) {
+        GiveUpGraphics("the browser did not give the graphics back");
+    }
+}
+
+void WebPage::UpdatePause() {
+    const bool paused = _hidden || _contextLost;
+    if (paused != _paused && _engine != nullptr) {
+        _engine->SetPaused(paused);
+    }
+    _paused = paused;
+}
+
 void WebPage::UpdateSizes() {
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
-    const CanvasMetrics metrics =
-        CanvasMetrics::For(cssWidth, cssHeight, emscripten_get_device_pixel_ratio());
+    const CanvasMetrics metrics = CanvasMetrics::For(cssWidth, cssHeight, emscripten_get_device_pixel_ratio(),
+                                                     PixelBudget(QualitySettings::GetQualityLevel()));
     const SafeAreaInsets insets{volley_safe_area_inset(0), volley_safe_area_inset(1),
                                 volley_safe_area_inset(2), volley_safe_area_inset(3)};
     const Rect safeArea = SafeAreaPixels(metrics, insets);
@@ -162,9 +257,7 @@ void WebPage::SetHidden(bool hidden) {
         return;
     }
     _hidden = hidden;
-    if (_engine != nullptr) {
-        _engine->SetPaused(hidden);
-    }
+    UpdatePause();
     if (hidden && _onHidden) {
         _onHidden();
     }

@@ -11,7 +11,12 @@
 //   browser from scrolling or zooming the page under a finger;
 // - pauses the application while the page is hidden (Engine::SetPaused), at once, so that what the
 //   pause saves is written before the browser may drop the page; `onHidden` runs after that (the
-//   caller writes the stored data out).
+//   caller writes the stored data out);
+// - keeps going when the browser takes the WebGL context away (phones do in the background, or on a
+//   GPU reset): the game pauses and draws nothing while it is lost; when it comes back, the renderer
+//   is built anew (every GL object, the glyph atlas's texture too) and the game goes on. A context
+//   that does not come back, or a renderer that cannot be built again, is reported once through
+//   `onGraphicsLost` (the caller offers a reload).
 // Main thread only; one page at a time.
 #include <functional>
 #include <memory>
@@ -36,7 +41,8 @@ class WebPage : public InputBackend {
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
-    gl::GlRenderer& renderer() { return *_renderer; }
+    // What the engine draws through: the current renderer, or nothing while the context is lost.
+    RenderBackend& renderer() { return _drawing; }
     const CanvasMetrics& metrics() const { return _pointers.metrics(); }
 
     // From now on the page's visibility pauses and resumes `engine`; nullptr stops that.
@@ -44,6 +50,8 @@ class WebPage : public InputBackend {
     // Before each frame: follows the canvas's size.
     void BeforeFrame();
     void UpdateSizes();
+    // Each frame: counts how long a lost context has stayed away while the page shows.
+    void CheckLostContext();
 
     void Poll(std::vector<InputEvent>& events) override { _pointers.Poll(events); }
 
@@ -52,12 +60,42 @@ class WebPage : public InputBackend {
     void SetHidden(bool hidden);
     bool hidden() const { return _hidden; }
 
+    // The graphics context: lost, given back, and the report of one that stays away.
+    void OnContextLost();
+    void OnContextRestored();
+    bool contextLost() const { return _contextLost; }
+    // `onGraphicsLost(reason)`: once, for a context that stays lost for `patienceSeconds` of visible
+    // page, or a renderer that cannot be built again.
+    void SetGraphicsLostHandler(std::function<void(const std::string&)> onGraphicsLost,
+                                double patienceSeconds);
+
   private:
+    // Forwards the engine's frames to the renderer of the moment.
+    class Drawing : public RenderBackend {
+      public:
+        explicit Drawing(WebPage& page) : _page(page) {}
+        void Draw(const RenderFrame& frame) override;
+
+      private:
+        WebPage& _page;
+    };
+
     WebPage() = default;
+    void UpdatePause();
+    void GiveUpGraphics(const std::string& reason);
 
     std::string _canvas;
+    std::string _fontPath;
     long _context = 0;
     std::unique_ptr<gl::GlRenderer> _renderer;
+    Drawing _drawing{*this};
+    bool _contextLost = false;
+    bool _paused = false;  // what the engine was last told: hidden or without graphics
+    double _lostVisibleSeconds = 0.0;
+    double _lastCheck = 0.0;
+    bool _gaveUp = false;
+    std::function<void(const std::string&)> _onGraphicsLost;
+    double _patienceSeconds = 5.0;
     BrowserPointerQueue _pointers;
     Engine* _engine = nullptr;
     std::function<void()> _onHidden;

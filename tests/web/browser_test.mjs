@@ -4,79 +4,27 @@
 // a reload of the page resumes the saved round from the browser's storage.
 // Usage: node browser_test.mjs FOLDER_OF_THE_BUILT_PAGE
 import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
 
 import { canvasPixels, launchChromium } from './support/browser.mjs';
-import { serve } from './support/static_server.mjs';
+import { aim, control, finger, mouseDrag, openPage, phone, playOneVolley, pressPlay, report, runCases, touchDrag,
+         touchTap, waitFor, waitStarted } from './support/game_page.mjs';
+import { serve } from '../../app/web/page_server.mjs';
 
-const folder = resolve(process.argv[2] || 'build/web/app');
+const folder = resolve(process.argv[2] || 'build/web/page');
+const screenshots = resolve(folder, '..', 'screenshots');
+await mkdir(screenshots, { recursive: true });
 const server = await serve(folder);
 const origin = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium();
-
-// The page's calls of the browser's vibration and new-tab functions, recorded before the game starts.
-function recordBrowserCalls() {
-  window.vibrations = [];
-  window.openedTabs = [];
-  navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
-  window.open = (url, target, features) => { window.openedTabs.push([url, target, features]); return null; };
-}
-
-async function openPage(context, query) {
-  const page = await context.newPage();
-  await page.addInitScript(recordBrowserCalls);
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  // The browser's own request for a tab icon is not the page's.
-  page.on('console', (message) => { if (message.type() === 'error' && !message.location().url.endsWith('/favicon.ico')) errors.push(`${message.text()} ${message.location().url}`); });
-  // The save store's note that no record is stored yet is for the log file, not the player's console.
-  page.on('console', (message) => { if (message.text().includes('does not exists')) errors.push(`on the console: ${message.text()}`); });
-  page.on('response', (response) => { if (response.status() >= 400) errors.push(`${response.status()} ${response.url()}`); });
-  await page.goto(`${origin}/index.html${query}`);
-  await waitStarted(page);
-  return { page, errors };
-}
-
-async function waitStarted(page) {
-  await page.waitForFunction(() => window.volleyStarted || window.volleyFailure, null, { timeout: 20000 });
-  const failure = await page.evaluate(() => window.volleyFailure);
-  assert.equal(failure, undefined, `the game did not start: ${failure}`);
-}
-
-const report = (page) => page.evaluate(() => window.volleyReport());
-const control = (page, name) => page.evaluate((n) => window.volleyControl(n), name);
-
-async function waitFor(page, what, predicate, timeout = 20000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    last = await report(page);
-    if (predicate(last)) return last;
-    await page.waitForTimeout(100);
-  }
-  assert.fail(`${what}: not reached; the last report: ${JSON.stringify(last).slice(0, 600)}`);
-}
-
-// Touches through the browser's own touch events (the DevTools protocol), as a finger makes them.
-async function touchDrag(page, from, to, steps = 8) {
-  const session = await page.context().newCDPSession(page);
-  const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
-  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
-  for (let i = 1; i <= steps; ++i) {
-    const p = { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps };
-    await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
-    await page.waitForTimeout(20);
-  }
-  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await session.detach();
-}
 
 // Two fingers: the first aims and stays down, a second one lands and lifts again. Lifting either finger
 // is a release, so the volley leaves while the first is still down.
 async function twoFingerVolley(page) {
   const viewport = page.viewportSize();
-  const first = { x: viewport.width * 0.5, y: viewport.height * 0.62, id: 1, radiusX: 4, radiusY: 4, force: 1 };
-  const second = { x: viewport.width * 0.7, y: viewport.height * 0.5, id: 2, radiusX: 4, radiusY: 4, force: 1 };
+  const first = finger({ x: viewport.width * 0.5, y: viewport.height * 0.62 }, 1);
+  const second = finger({ x: viewport.width * 0.7, y: viewport.height * 0.5 }, 2);
   const before = await report(page);
   const session = await page.context().newCDPSession(page);
   await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [first] });
@@ -91,45 +39,6 @@ async function twoFingerVolley(page) {
   await waitFor(page, 'lifting the second finger launches', (r) => r.volleys > before.volleys, 5000);
   await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await session.detach();
-  return waitFor(page, 'the round completes or the game ends',
-                 (r) => r.roundsCompleted > before.roundsCompleted || r.gameOverVisible, 30000);
-}
-
-// A finger's tap: down, held for a few frames, up.
-async function touchTap(page, at) {
-  const session = await page.context().newCDPSession(page);
-  await session.send('Input.dispatchTouchEvent', {
-    type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }] });
-  await page.waitForTimeout(80);
-  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await session.detach();
-}
-
-async function mouseDrag(page, from, to, steps = 8) {
-  await page.mouse.move(from.x, from.y);
-  await page.mouse.down();
-  for (let i = 1; i <= steps; ++i) {
-    await page.mouse.move(from.x + ((to.x - from.x) * i) / steps, from.y + ((to.y - from.y) * i) / steps);
-    await page.waitForTimeout(20);
-  }
-  await page.mouse.up();
-}
-
-async function pressPlay(page, tap) {
-  const resume = await control(page, 'ResumeButton');
-  assert.ok(resume.found && resume.active, `the play button is not shown: ${JSON.stringify(resume)}`);
-  await tap(resume);
-  await waitFor(page, 'the pause panel closes', (r) => !r.pausePanelVisible && r.timeScale === 1);
-}
-
-// Aim from the lower middle of the field towards its upper left, release, and wait for the round.
-async function playOneVolley(page, drag) {
-  const viewport = page.viewportSize();
-  const from = { x: viewport.width * 0.5, y: viewport.height * 0.62 };
-  const to = { x: viewport.width * 0.35, y: viewport.height * 0.45 };
-  const before = await report(page);
-  await drag(page, from, to);
-  await waitFor(page, 'a volley is launched', (r) => r.volleys > before.volleys);
   return waitFor(page, 'the round completes or the game ends',
                  (r) => r.roundsCompleted > before.roundsCompleted || r.gameOverVisible, 30000);
 }
@@ -163,12 +72,14 @@ async function playToGameOver(page, drag, tap) {
 }
 
 // Changes the page's size and waits until the game has drawn a few frames at the new size.
-async function resize(page, width, height, scale) {
+// Changes the page's size and waits until the game has drawn a few frames at the new size, its canvas
+// `canvas` device pixels (width, height).
+async function resize(page, width, height, canvas) {
   await page.setViewportSize({ width, height });
   await page.waitForFunction(([w, h]) => {
-    const canvas = document.getElementById('canvas');
-    return canvas.width === w && canvas.height === h;
-  }, [width * scale, height * scale], { timeout: 5000 });
+    const element = document.getElementById('canvas');
+    return element.width === w && element.height === h;
+  }, canvas, { timeout: 5000 });
   const frames = (await report(page)).frames;
   await waitFor(page, 'frames at the new size', (r) => r.frames >= frames + 3, 5000);
 }
@@ -186,17 +97,21 @@ async function checkPicture(page, expected) {
 const cases = [
   {
     name: 'phone, touch, reload resumes',
-    context: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true },
+    context: phone,
+    // The default quality level's pixel budget (1.4 million) lowers the phone's ratio from 3 to 2.06.
+    canvas: [804, 1741],
     tap: (page) => (c) => touchTap(page, c),
     drag: touchDrag,
     reload: true,
     query: '',  // the game as a player gets it, in the player's storage folder
     twoFingers: true,
+    cancel: true,
     wholeGame: true,
   },
   {
     name: 'desktop, mouse',
     context: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 },
+    canvas: [1280, 800],
     tap: (page) => (c) => page.mouse.click(c.x, c.y),
     drag: mouseDrag,
     reload: false,
@@ -209,22 +124,32 @@ const cases = [
 
 // The cases run side by side, each in a context (and storage) of its own.
 async function run(testCase) {
-  const started = Date.now();
   const context = await browser.newContext(testCase.context);
   try {
-    const { page, errors } = await openPage(context, `?seed=7${testCase.query}`);
+    const { page, errors } = await openPage(context, origin, `?seed=7${testCase.query}`);
     const { width, height } = testCase.context.viewport;
-    const scale = testCase.context.deviceScaleFactor;
+    const [canvasWidth, canvasHeight] = testCase.canvas;
     const fresh = await report(page);
     assert.equal(fresh.round, 1, 'a fresh page starts at round 1');
     assert.equal(fresh.pausePanelVisible, true, 'a fresh page shows the pause panel');
     await pressPlay(page, testCase.tap(page));
     assert.equal(await audioState(page), 'running', 'the audio plays once the page was touched or clicked');
+    if (testCase.cancel) {
+      // A finger that the system takes away (a call comes in, a gesture of the system) aims but never
+      // launches, and the browser is not asked to prevent what it cannot.
+      const { from, to } = aim(page);
+      const before = await report(page);
+      await touchDrag(page, from, to, 8, 'touchCancel');
+      const frames = before.frames;
+      // A release launches within a few frames (the first ball leaves on the next spawn tick).
+      const after = await waitFor(page, 'frames after the cancel', (r) => r.frames >= frames + 60, 10000);
+      assert.equal(after.volleys, before.volleys, 'a cancelled touch launched the volley');
+    }
     const played = await playOneVolley(page, testCase.drag);
     assert.equal(played.round, 2, 'the volley completed round 1');
     assert.equal(played.gameOverVisible, false);
-    await checkPicture(page, { width: width * scale, height: height * scale });
-    await page.screenshot({ path: `${folder}/screenshot-${width}x${height}.png` });
+    await checkPicture(page, { width: canvasWidth, height: canvasHeight });
+    await page.screenshot({ path: `${screenshots}/play-${width}x${height}.png` });
     if (testCase.reload) {
       // The round's save reaches the browser's storage, then a reload picks the game up there.
       await page.waitForFunction(() => window.volleyStoredSyncs() > 0, null, { timeout: 10000 });
@@ -260,9 +185,9 @@ async function run(testCase) {
       assert.ok(stored.log.endsWith('\r') && !stored.log.includes('\r\n'), 'entries end with a carriage return alone');
     }
     // The canvas follows the page's size, in device pixels, and the game draws the field into it.
-    await resize(page, height, width, scale);
-    await checkPicture(page, { width: height * scale, height: width * scale });
-    await resize(page, width, height, scale);
+    await resize(page, height, width, [canvasHeight, canvasWidth]);
+    await checkPicture(page, { width: canvasHeight, height: canvasWidth });
+    await resize(page, width, height, testCase.canvas);
     if (testCase.wholeGame) {
       if ((await report(page)).pausePanelVisible) {
         await pressPlay(page, testCase.tap(page));
@@ -279,18 +204,12 @@ async function run(testCase) {
       assert.deepEqual(folders, [false, true], 'the player\'s folder, the trial folder hold a save');
     }
     assert.deepEqual(errors, [], 'errors on the page');
-    console.log(`ok   ${testCase.name} (${Date.now() - started} ms)`);
-    return true;
-  } catch (error) {
-    console.log(`FAIL ${testCase.name}: ${error.message}`);
-    return false;
   } finally {
     await context.close();
   }
 }
 
-const results = await Promise.all(cases.map(run));
-const failed = results.filter((ok) => !ok).length;
+const passed = await runCases(cases, run);
 await browser.close();
 server.close();
-process.exit(failed === 0 ? 0 : 1);
+process.exit(passed ? 0 : 1);

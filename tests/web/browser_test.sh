@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Plays the browser build in headless Chromium (browser_test.mjs); exit 77 (skipped) when there is no
-# browser build, Chromium or node. Installs playwright-core into tests/web/node_modules from the lock file
-# when it is missing (it drives the system's Chromium and downloads no browser).
+# Plays the browser build in headless Chromium: the test script named (browser_test.mjs by default) on
+# the page folder; exit 77 (skipped) when there is no browser build, Chromium or node. Installs
+# playwright-core into tests/web/node_modules from the lock file when it is missing (it drives the
+# system's Chromium and downloads no browser).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-page=build/web/app
+page=build/web/page
 for need in "$page/volley.wasm:the browser build (tests/web/build_web.sh)" \
             "/usr/bin/chromium:Chromium (apt-get install chromium)"; do
     if [ ! -e "${need%%:*}" ]; then
@@ -19,4 +20,4 @@ fi
 if [ ! -e tests/web/node_modules/playwright-core/package.json ]; then
     (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
-exec node tests/web/browser_test.mjs "$page"
+exec node "tests/web/${1:-browser_test.mjs}" "$page"

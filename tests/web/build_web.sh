@@ -4,10 +4,13 @@
 # emscripten's system libraries come prebuilt with Debian's package.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-if ! command -v em++ >/dev/null 2>&1; then
-    echo "skipped: emscripten is not installed (apt-get install emscripten, or run ./web)"
-    exit 77
-fi
+# The build's tools, from cmake/web_packages.txt (./web installs them).
+for need in "em++:emscripten" "rsvg-convert:librsvg2-bin" "pyftsubset:fonttools" "brotli:brotli"; do
+    if ! command -v "${need%%:*}" >/dev/null 2>&1; then
+        echo "skipped: ${need#*:} is not installed (apt-get install ${need#*:}, or run ./web)"
+        exit 77
+    fi
+done
 # ccache does not know em++'s outputs; the build folder is the cache.
 unset CMAKE_CXX_COMPILER_LAUNCHER
 export NODE_PATH=/usr/share/nodejs

@@ -187,5 +187,31 @@ TEST_F(TouchInputTest, ADragOnThePanelAimsAndTheReleaseLaunches) {
     EXPECT_GT(aimed.x, 0.0f);
 }
 
+// The page's touches drive the mouse button (the scene reads the mouse): a finger that the system takes
+// away raises no end and launches nothing, and the next drag aims and launches as usual.
+TEST_F(TouchInputTest, ACancelledFingerDrivingTheMouseNeverLaunches) {
+    Load(false);
+    auto* spawner = game->Get<BallsSpawner>("/Launcher");
+    spawner->Init(game->Get<GameProgress>("/Progress"));
+    spawner->SpawnBall();
+    EventLog log;
+    ScriptedInput& input = game->input();
+    input.Press(ScriptTime::Frame(3), kOnPanel, ScriptPointer::Finger(5));
+    input.Move(ScriptTime::Frame(5), kOnPanelElsewhere, ScriptPointer::Finger(5));
+    input.Cancel(ScriptTime::Frame(7), kOnPanelElsewhere, 5);
+    RunTo(10);
+    EXPECT_EQ(log.At(7), Strings{}) << "the cancel frame";
+    EXPECT_EQ(log.At(8), Strings{});
+    EXPECT_NE(spawner->currentBall(), nullptr) << "the cancel launched the volley";
+
+    input.Press(ScriptTime::Frame(11), kOnPanel, ScriptPointer::Finger(6));
+    input.Move(ScriptTime::Frame(12), kOnPanelElsewhere, ScriptPointer::Finger(6));
+    input.Release(ScriptTime::Frame(14), kOnPanelElsewhere, ScriptPointer::Finger(6));
+    RunTo(15);
+    EXPECT_EQ(log.At(11), (Strings{"begin:0", "move:0"}));
+    EXPECT_EQ(log.At(14), Strings{"end:0"});
+    EXPECT_EQ(spawner->currentBall(), nullptr) << "the drag after the cancel launches";
+}
+
 }  // namespace
 }  // namespace volley

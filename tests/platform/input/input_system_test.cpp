@@ -128,7 +128,10 @@ TEST_F(WidgetTest, FirstFingerDrivesMouseButtonZero) {
     EXPECT_EQ(Mouse(input()), "H") << "the second finger's release is not the mouse's";
     Step();
     EXPECT_EQ(Phases(input()), "4:Canceled");
-    EXPECT_EQ(Mouse(input()), "U");
+    EXPECT_EQ(Mouse(input()), "") << "a cancelled finger lets the button go without a release";
+    EXPECT_EQ(Input::mousePosition(), Vector2(160, 130));
+    Step();
+    EXPECT_EQ(Mouse(input()), "");
 }
 
 TEST_F(WidgetTest, NoInputSystemMeansNoInput) {

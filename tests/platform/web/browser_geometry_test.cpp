@@ -29,6 +29,37 @@ TEST(CanvasMetricsTest, PixelSizeFollowsTheRatioAndPointsCountFromTheBottom) {
     }
 }
 
+// The quality level's pixel budget lowers the ratio until the canvas fits, down to one pixel per CSS
+// pixel at most.
+TEST(CanvasMetricsTest, ThePixelBudgetCapsTheCanvas) {
+    struct Case {
+        const char* name;
+        double cssWidth, cssHeight, ratio;
+        int level;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"phone at ratio 3, level 0", 390, 844, 3.0, 0, 804, 1741},
+        {"the same, on its side", 844, 390, 3.0, 0, 1741, 804},
+        {"phone at ratio 3, level 1", 390, 844, 3.0, 1, 1053, 2279},
+        {"phone at ratio 3, level 2: every pixel", 390, 844, 3.0, 2, 1170, 2532},
+        {"phone at ratio 2 fits level 0", 390, 844, 2.0, 0, 780, 1688},
+        {"a large desktop window keeps one pixel per CSS pixel", 2560, 1440, 1.0, 0, 2560, 1440},
+        {"a ratio below 1 stays", 2560, 1440, 0.5, 0, 1280, 720},
+        {"a large window at ratio 2 goes down to ratio 1 at most", 2560, 1440, 2.0, 0, 2560, 1440},
+    };
+    for (const Case& c : cases) {
+        const CanvasMetrics metrics =
+            CanvasMetrics::For(c.cssWidth, c.cssHeight, c.ratio, PixelBudget(c.level));
+        EXPECT_EQ(metrics.pixelWidth, c.width) << c.name;
+        EXPECT_EQ(metrics.pixelHeight, c.height) << c.name;
+        if (c.ratio >= 1.0 && c.cssWidth * c.cssHeight <= PixelBudget(c.level)) {
+            EXPECT_LE(static_cast<double>(metrics.pixelWidth) * metrics.pixelHeight, PixelBudget(c.level))
+                << c.name;
+        }
+    }
+}
+
 TEST(CanvasMetricsTest, SafeAreaFromTheBrowsersInsets) {
     struct Case {
         SafeAreaInsets insets;

@@ -7,19 +7,30 @@ import { fileURLToPath } from 'node:url';
 const require = createRequire(join(dirname(fileURLToPath(import.meta.url)), '..', 'package.json'));
 const { chromium } = require('playwright-core');
 
-export async function launchChromium() {
+function launchOptions() {
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
                 '--autoplay-policy=user-gesture-required'];
   if (typeof process.getuid === 'function' && process.getuid() === 0) {
     args.push('--no-sandbox');
   }
-  return chromium.launch({ executablePath: process.env.VOLLEY_CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  return { executablePath: process.env.VOLLEY_CHROMIUM || '/usr/bin/chromium', headless: true, args };
+}
+
+export async function launchChromium() {
+  return chromium.launch(launchOptions());
+}
+
+// A browser with a profile folder of its own, as a player's is (what is not offered in a private
+// window, such as installing the page as an app, is offered there): one context with `options`.
+export async function launchChromiumProfile(profileFolder, options) {
+  return chromium.launchPersistentContext(profileFolder, { ...launchOptions(), ...options });
 }
 
 // The game's picture as the page drew it: size, distinct colours, and the share of pixels that differ
-// from the page's background, over a grid of sample points.
+// from the page's background, over a grid of sample points. Read within an animation frame, after the
+// game's own callback has drawn it: the canvas keeps no picture once the frame is shown.
 export async function canvasPixels(page) {
-  return page.evaluate(() => {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => {
     const source = document.getElementById('canvas');
     const copy = document.createElement('canvas');
     copy.width = source.width;
@@ -37,6 +48,6 @@ export async function canvasPixels(page) {
         samples++;
       }
     }
-    return { width: copy.width, height: copy.height, colours: colours.size, litShare: lit / samples };
-  });
+    done({ width: copy.width, height: copy.height, colours: colours.size, litShare: lit / samples });
+  })));
 }
