@@ -248,6 +248,9 @@ int PlayGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fr
     if (autoplayer && recorder) {
         autoplayer->SetClickObserver([&recorder](const std::string& name) { recorder->Click(name); });
     }
+    if (frontEnd != nullptr && recorder) {
+        frontEnd->SetActionObserver([&recorder](const ControlAction& action) { recorder->Action(action); });
+    }
     ProgressPrinter progress(err);
     std::optional<GameTrace> trace;
     if (options.trace) {
@@ -332,6 +335,9 @@ int PlayGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fr
     bool reported = WriteReport(options, *engine, stats, interruptedBy, out, err);
     if (recorder) {
         reported = recorder->Finish() && reported;
+        if (frontEnd != nullptr) {
+            frontEnd->SetActionObserver(nullptr);
+        }
     }
     if (trace) {
         trace->Finish(*engine);

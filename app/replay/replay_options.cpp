@@ -4,9 +4,6 @@ namespace volley {
 
 std::optional<std::string> RecordingOptionsProblem(const RunOptions& options,
                                                    const std::function<bool(const char*)>& given) {
-    if (options.record && !options.headless) {
-        return "--record records headless runs (add --headless); the window does not record yet";
-    }
     if (!options.replay) {
         return std::nullopt;
     }

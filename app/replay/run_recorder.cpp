@@ -102,6 +102,9 @@ std::unique_ptr<RunRecorder> RunRecorder::Open(const RunOptions& options, const 
     header.safeArea = Screen::safeArea();
 
     std::unique_ptr<RunRecorder> recorder(new RunRecorder(*options.record, err));
+    recorder->_screenWidth = header.screenWidth;
+    recorder->_screenHeight = header.screenHeight;
+    recorder->_safeArea = header.safeArea;
     recorder->_file = std::make_unique<std::ofstream>(*options.record, std::ios::binary | std::ios::trunc);
     if (!*recorder->_file) {
         err << "volley: cannot write the recording to " << *options.record << "\n";
@@ -119,6 +122,20 @@ std::unique_ptr<RunRecorder> RunRecorder::Open(const RunOptions& options, const 
 InputBackend* RunRecorder::Wrap(InputBackend* inner) {
     _input = std::make_unique<RecordingInput>(inner, _events);
     return _input.get();
+}
+
+void RunRecorder::NoteScreen() {
+    if (Screen::width() != _screenWidth || Screen::height() != _screenHeight) {
+        _screenWidth = Screen::width();
+        _screenHeight = Screen::height();
+        _safeArea = Rect{0.0f, 0.0f, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
+        _actions.push_back(
+            ControlAction{ControlAction::Kind::ScreenSize, "", "", _screenWidth, _screenHeight});
+    }
+    if (Screen::safeArea() != _safeArea) {
+        _safeArea = Screen::safeArea();
+        _actions.push_back(ControlAction{ControlAction::Kind::SafeArea, "", "", 0, 0, _safeArea});
+    }
 }
 
 void RunRecorder::Write(const std::string& bytes) {

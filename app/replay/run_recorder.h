@@ -39,9 +39,15 @@ class RunRecorder {
 
     // The back end the engine polls: `inner`'s events, recorded. Owned by the recorder.
     InputBackend* Wrap(InputBackend* inner);
-    void Action(const ControlAction& action) { _actions.push_back(action); }
+    void Action(const ControlAction& action) {
+        NoteScreen();
+        _actions.push_back(action);
+    }
     void Click(const std::string& name) { Action(ControlAction{ControlAction::Kind::Click, name}); }
-    void Frame(double seconds) { _seconds = seconds; }
+    void Frame(double seconds) {
+        NoteScreen();
+        _seconds = seconds;
+    }
     void EndFrame(const RunStats& stats);
     // Writes what is left and the end chunk. False when the file could not be written (said on `err`).
     bool Finish();
@@ -50,6 +56,9 @@ class RunRecorder {
     class RecordingInput;
 
     RunRecorder(std::string path, std::ostream& err);
+    // A change of the screen's size or safe area (the window resized) becomes an action, before the
+    // action or frame that follows it.
+    void NoteScreen();
     void Write(const std::string& bytes);
     void Flush();
 
@@ -61,6 +70,9 @@ class RunRecorder {
     std::vector<ControlAction> _actions;
     std::vector<InputEvent> _events;
     double _seconds = 0.0;
+    int _screenWidth = 0;
+    int _screenHeight = 0;
+    Rect _safeArea;
     long long _rounds = 0;
     long long _gameOvers = 0;
     bool _failed = false;

@@ -228,7 +228,6 @@ TEST_F(ReplayRunTest, OptionsThatWouldChangeTheRecordedGameAreRefused) {
         {"--headless", "--replay", "x.vrec", "--frame-time", "0.01"},
         {"--headless", "--replay", "x.vrec", "--record", recording()},
         {"--replay", "x.vrec"},
-        {"--record", recording(), "--autoplay"},
         {"--headless", "--record", "-", "--autoplay"},
     };
     for (const std::vector<std::string>& line : lines) {
