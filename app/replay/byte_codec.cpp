@@ -1,7 +1,8 @@
 #include "app/replay/byte_codec.h"
 
 #include <array>
-#include <bit>
+
+#include "platform/core/bit_cast.h"
 
 namespace volley {
 
@@ -31,11 +32,11 @@ void ByteWriter::Fixed64(std::uint64_t value) {
 }
 
 void ByteWriter::Float(float value) {
-    Fixed32(std::bit_cast<std::uint32_t>(value));
+    Fixed32(BitCast<std::uint32_t>(value));
 }
 
 void ByteWriter::Double(double value) {
-    Fixed64(std::bit_cast<std::uint64_t>(value));
+    Fixed64(BitCast<std::uint64_t>(value));
 }
 
 void ByteWriter::Text(std::string_view text) {
@@ -100,11 +101,11 @@ std::uint64_t ByteReader::Fixed64() {
 }
 
 float ByteReader::Float() {
-    return std::bit_cast<float>(Fixed32());
+    return BitCast<float>(Fixed32());
 }
 
 double ByteReader::Double() {
-    return std::bit_cast<double>(Fixed64());
+    return BitCast<double>(Fixed64());
 }
 
 std::string ByteReader::Text(std::size_t maxLength, const char* field) {

@@ -1,7 +1,8 @@
 #include "app/replay/recording_format.h"
 
-#include <bit>
 #include <cmath>
+
+#include "platform/core/bit_cast.h"
 
 namespace volley {
 namespace {
@@ -53,8 +54,8 @@ bool Quantize(float value, std::int64_t& quantized) {
     const double scaled = static_cast<double>(value) * 256.0;
     quantized = static_cast<std::int64_t>(scaled);
     return static_cast<double>(quantized) == scaled &&
-           std::bit_cast<std::uint32_t>(static_cast<float>(static_cast<double>(quantized) / 256.0)) ==
-               std::bit_cast<std::uint32_t>(value);
+           BitCast<std::uint32_t>(static_cast<float>(static_cast<double>(quantized) / 256.0)) ==
+               BitCast<std::uint32_t>(value);
 }
 
 std::string Chunk(std::uint8_t kind, const std::string& payload) {
@@ -367,7 +368,7 @@ void RecordingEncoder::AddFrame(double frameSeconds, const std::vector<ControlAc
                                 const std::vector<InputEvent>& events) {
     ++_frames;
     const bool newTime =
-        !_haveSeconds || std::bit_cast<std::uint64_t>(frameSeconds) != std::bit_cast<std::uint64_t>(_seconds);
+        !_haveSeconds || BitCast<std::uint64_t>(frameSeconds) != BitCast<std::uint64_t>(_seconds);
     if (!newTime && actions.empty() && events.empty()) {
         ++_quiet;
         return;

@@ -2,7 +2,6 @@
 // to its last whole chunk, and damaged or hostile bytes are a RecordingError, never a crash.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "app/replay/byte_codec.h"
 #include "app/replay/recording_format.h"
+#include "platform/core/bit_cast.h"
 
 namespace volley {
 namespace {
@@ -110,8 +110,7 @@ void ExpectSameFrames(const std::vector<Frame>& expected, const std::vector<Fram
     ASSERT_EQ(expected.size(), actual.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(expected[i].seconds),
-                  std::bit_cast<std::uint64_t>(actual[i].seconds));
+        EXPECT_EQ(BitCast<std::uint64_t>(expected[i].seconds), BitCast<std::uint64_t>(actual[i].seconds));
         EXPECT_EQ(expected[i].actions, actual[i].actions);
         ASSERT_EQ(expected[i].events.size(), actual[i].events.size());
         for (std::size_t e = 0; e < expected[i].events.size(); ++e) {
@@ -119,8 +118,8 @@ void ExpectSameFrames(const std::vector<Frame>& expected, const std::vector<Fram
             const InputEvent& b = actual[i].events[e];
             EXPECT_EQ(a.type, b.type);
             EXPECT_EQ(a.id, b.id);
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(a.position.x), std::bit_cast<std::uint32_t>(b.position.x));
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(a.position.y), std::bit_cast<std::uint32_t>(b.position.y));
+            EXPECT_EQ(BitCast<std::uint32_t>(a.position.x), BitCast<std::uint32_t>(b.position.x));
+            EXPECT_EQ(BitCast<std::uint32_t>(a.position.y), BitCast<std::uint32_t>(b.position.y));
         }
     }
 }
