@@ -7,11 +7,13 @@
 #include "app/front_end.h"
 #include "app/game_view.h"
 #include "app/headless_runner.h"
+#include "app/replay/kept_recordings.h"
 #include "app/window_play.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_audio_session.h"
 #include "platform/scene/engine.h"
 #include "platform/services/data_directories.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
@@ -121,7 +123,17 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return false;
     });
     WindowFrontEnd frontEnd(*window, sound, scripted);
-    int status = RunGame(options, out, err, &frontEnd);
+    // A person's games are kept, the last few of them, to be watched again.
+    RunOptions run = options;
+    const std::string dataDir = options.dataDir.value_or(Application::persistentDataPath());
+    const bool keep = !scripted && !options.record;
+    if (keep) {
+        run.record = NextKeptRecording(dataDir);
+    }
+    int status = RunGame(run, out, err, &frontEnd);
+    if (keep) {
+        PruneKeptRecordings(dataDir, PlayerPrefs::GetInt(KeptRecordingsKey, DefaultKeptRecordings));
+    }
     if (options.screenshot) {
         if (!WritePng(*options.screenshot, window->renderer().captured(), error)) {
             err << "volley: cannot write the screenshot " << *options.screenshot << ": " << error << "\n";
