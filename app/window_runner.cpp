@@ -1,26 +1,27 @@
 #include "app/window_runner.h"
 
 #include <chrono>
+#include <cmath>
 #include <ostream>
 
 #include "app/front_end.h"
 #include "app/game_view.h"
 #include "app/headless_runner.h"
+#include "app/replay/kept_recordings.h"
 #include "app/window_play.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_audio_session.h"
 #include "platform/scene/engine.h"
 #include "platform/services/data_directories.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
 namespace {}  // namespace
 
-void OpenPausePanel(Engine& engine) {
+bool OpenPausePanel(Engine& engine) {
     Scene& scene = engine.scene();
-    if (!GameView::Of(scene).PausePanelVisible()) {
-        UiDriver::Click(scene, "PauseButton");
-    }
+    return !GameView::Of(scene).PausePanelVisible() && UiDriver::Click(scene, "PauseButton");
 }
 
 namespace {
@@ -28,7 +29,19 @@ namespace {
 class WindowFrontEnd : public FrontEnd {
   public:
     WindowFrontEnd(DesktopWindow& window, SdlAudioSession& sound, bool scripted)
-        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted) {}
+        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted) {
+        // The window pauses the game when it loses the focus (DesktopWindow); a recording keeps it.
+        window.AddListener([this](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT && _observe) {
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    _observe(ControlAction{ControlAction::Kind::Pause});
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    _observe(ControlAction{ControlAction::Kind::Resume});
+                }
+            }
+            return false;
+        });
+    }
 
     InputBackend* input() override { return _scripted ? nullptr : &_play.input(); }
     RenderBackend* render() override { return &_window.renderer(); }
@@ -39,7 +52,11 @@ class WindowFrontEnd : public FrontEnd {
             _sound.Preload();
             _preloadedFor = engine.reloads();
         }
-        _window.PumpEvents(engine, [&engine] { OpenPausePanel(engine); });
+        _window.PumpEvents(engine, [this, &engine] {
+            if (OpenPausePanel(engine) && _observe) {
+                _observe(ControlAction{ControlAction::Kind::Click, "PauseButton"});
+            }
+        });
         _play.BeforeFrame(engine);
         return !engine.quitRequested();
     }
@@ -52,7 +69,12 @@ class WindowFrontEnd : public FrontEnd {
         const double seconds =
             _last == Clock::time_point{} ? scripted : std::chrono::duration<double>(now - _last).count();
         _last = now;
-        return seconds;
+        // Whole microseconds: a recording keeps a frame's time in a byte or two, and exactly.
+        return std::round(seconds * 1e6) / 1e6;
+    }
+
+    void SetActionObserver(std::function<void(const ControlAction&)> observer) override {
+        _observe = std::move(observer);
     }
 
     void AfterFrame(Engine& engine) override {
@@ -72,6 +94,7 @@ class WindowFrontEnd : public FrontEnd {
     SdlAudioSession& _sound;
     bool _scripted;
     WindowPlay _play;
+    std::function<void(const ControlAction&)> _observe;
     int _preloadedFor = -1;
     Clock::time_point _last{};
     Clock::time_point _lastPresent{};
@@ -100,7 +123,17 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return false;
     });
     WindowFrontEnd frontEnd(*window, sound, scripted);
-    int status = RunGame(options, out, err, &frontEnd);
+    // A person's games are kept, the last few of them, to be watched again.
+    RunOptions run = options;
+    const std::string dataDir = options.dataDir.value_or(Application::persistentDataPath());
+    const bool keep = !scripted && !options.record;
+    if (keep) {
+        run.record = NextKeptRecording(dataDir);
+    }
+    int status = RunGame(run, out, err, &frontEnd);
+    if (keep) {
+        PruneKeptRecordings(dataDir, PlayerPrefs::GetInt(KeptRecordingsKey, DefaultKeptRecordings));
+    }
     if (options.screenshot) {
         if (!WritePng(*options.screenshot, window->renderer().captured(), error)) {
             err << "volley: cannot write the screenshot " << *options.screenshot << ": " << error << "\n";

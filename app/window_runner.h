@@ -13,6 +13,7 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 class Engine;
 // What Esc does during play: opens the pause panel as the pause button would; nothing when it is open.
-void OpenPausePanel(Engine& engine);
+// True when it clicked the pause button.
+bool OpenPausePanel(Engine& engine);
 
 }  // namespace volley
