@@ -71,6 +71,10 @@ class BallsSpawner : public Component {
     const Vector3& shootDirection() const { return _shootDirection; }
     bool IsShooting() const { return _shootJob.has_value(); }
     int ballCountCurrent() const { return _ballCountCurrent; }
+    // The size of a volley: the progress model's ball count.
+    int BallsCount() const;
+    // While a volley is being launched, the balls of it that have not left yet; 0 otherwise.
+    int ballsToLaunch() const { return _ballsToLaunch; }
     float deltaTimeSpawn() const { return _deltaTimeSpawn; }
     PoolMono<Ball>* pool() const { return _pool.get(); }
 
@@ -93,7 +97,6 @@ class BallsSpawner : public Component {
     void OnInputMoving(Vector2 position, int index);
     void OnInputEnded(Vector2 position, int index);
     void OnBallReturned();
-    int BallsCount() const;
     Camera& MainCamera();
     // A waiting ball that returned (the back-to-finish button answers it too) no longer waits.
     bool HasWaitingBall();
@@ -109,6 +112,7 @@ class BallsSpawner : public Component {
     Vector3 _shootDirection{0.0f};
     std::optional<Coroutine> _shootJob;
     int _ballCountCurrent = 0;
+    int _ballsToLaunch = 0;
     GameProgress* _gameProgress = nullptr;
 };
 

@@ -15,10 +15,12 @@ struct NamedSound {
     std::string_view name;
     SynthSound sound;
 };
-constexpr std::array<NamedSound, 4> Sounds{{{"tick", SynthSound::Tick},
+constexpr std::array<NamedSound, 6> Sounds{{{"tick", SynthSound::Tick},
                                             {"crunch", SynthSound::Crunch},
                                             {"chime", SynthSound::Chime},
-                                            {"boom", SynthSound::Boom}}};
+                                            {"boom", SynthSound::Boom},
+                                            {"fall", SynthSound::Fall},
+                                            {"fanfare", SynthSound::Fanfare}}};
 
 // A fixed-seed generator of its own, so that a clip never depends on the game's random state.
 class Noise {
@@ -113,6 +115,36 @@ void Boom(std::vector<float>& out, int rate) {
     }
 }
 
+// Notes one after another, each an equal share of the clip: a soft sine with a little of its octave,
+// struck and decaying, every note faded in and out over a few milliseconds so that the steps between
+// them do not click.
+template <std::size_t N>
+void Notes(std::vector<float>& out, int rate, const std::array<float, N>& pitches, float level, float ring) {
+    const std::size_t each = std::max<std::size_t>(1, out.size() / N);
+    const float edge = 0.003f * static_cast<float>(rate);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::size_t note = std::min(i / each, N - 1);
+        const std::size_t into = i - note * each;
+        const std::size_t length = note == N - 1 ? out.size() - note * each : each;
+        const float t = static_cast<float>(into) / static_cast<float>(rate);
+        const float noteSeconds = static_cast<float>(length) / static_cast<float>(rate);
+        phase += TwoPi * pitches[note] / static_cast<float>(rate);
+        const float fade = std::clamp(
+            std::min(static_cast<float>(into), static_cast<float>(length - 1 - into)) / edge, 0.0f, 1.0f);
+        const float decay = std::exp(-t / (noteSeconds * ring));
+        out[i] = level * fade * decay * (std::sin(phase) + 0.3f * std::sin(2.0f * phase));
+    }
+}
+
+void Fall(std::vector<float>& out, int rate) {
+    Notes(out, rate, std::array<float, 3>{392.0f, 330.0f, 262.0f}, 0.32f, 0.6f);  // G4, E4, C4
+}
+
+void Fanfare(std::vector<float>& out, int rate) {
+    Notes(out, rate, std::array<float, 4>{523.0f, 659.0f, 784.0f, 1047.0f}, 0.3f, 0.8f);  // C5 E5 G5 C6
+}
+
 }  // namespace
 
 std::optional<SynthSound> FindSynthSound(std::string_view name) {
@@ -157,6 +189,12 @@ std::vector<float> SynthesizeClip(SynthSound sound, float seconds, int sampleRat
             break;
         case SynthSound::Boom:
             Boom(out, sampleRate);
+            break;
+        case SynthSound::Fall:
+            Fall(out, sampleRate);
+            break;
+        case SynthSound::Fanfare:
+            Fanfare(out, sampleRate);
             break;
     }
     for (std::size_t i = 0; i < out.size(); ++i) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "app/game_setup.h"
 #include "app/game_view.h"
@@ -11,6 +14,7 @@
 #include "game/board/health_tint.h"
 #include "game/board/items_generator.h"
 #include "game/board/triangle.h"
+#include "game/session/game_progress.h"
 #include "platform/core/log.h"
 #include "platform/headless/recording_render_backend.h"
 #include "platform/headless/scripted_input.h"
@@ -21,6 +25,7 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widget_walker.h"
 #include "support/temp_data_folders.h"
@@ -86,6 +91,13 @@ TEST_F(RenderRecordTest, AFrameDrawsEveryVisibleMeshOnceInBatchesOfOneMeshAndMat
             expected.push_back(std::to_string(item->GetData().Health));
         }
     }
+    // And the launch point's counter beside the waiting ball: the volley's size.
+    const GameObject* counter = engine->scene().Find("/Game/Launcher/Counter");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_TRUE(counter->activeInHierarchy());
+    EXPECT_EQ(counter->GetComponent<Text>()->text(),
+              std::to_string(GameView::Of(engine->scene()).progress->BallsCount()));
+    expected.push_back(counter->GetComponent<Text>()->text());
     std::vector<std::string> labels = record.LabelTexts();
     std::sort(expected.begin(), expected.end());
     std::sort(labels.begin(), labels.end());
@@ -114,6 +126,64 @@ TEST_F(RenderRecordTest, BlocksAreTintedByHealthAndThePixelAtTheirCentreBelongsT
     EXPECT_NE(HealthTint::TintFor(Color{0.9f, 0.4f, 0.2f, 1}, 1),
               HealthTint::TintFor(Color{0.9f, 0.4f, 0.2f, 1}, 40))
         << "health shows in the colour";
+}
+
+// Every block number stands out from its block by at least 4.5:1, for every material of the shipped
+// scene and every health a block can have, and the drawn labels carry that colour.
+TEST_F(RenderRecordTest, BlockNumbersContrastWithTheirTintOverTheWholeHealthRange) {
+    std::ifstream file(VOLLEY_DEFAULT_SCENE);
+    const nlohmann::json scene = nlohmann::json::parse(file);
+    std::map<std::string, Color> materials;
+    for (const auto& [name, rgb] : scene.at("assets").at("materials").items()) {
+        materials[name] = Color{rgb.at(0).get<float>(), rgb.at(1).get<float>(), rgb.at(2).get<float>(), 1.0f};
+    }
+    for (const char* name : {"BlockMaterial", "TriangleMaterial", "CylinderMaterial"}) {
+        ASSERT_TRUE(materials.contains(name)) << name;
+    }
+    // Greys from white to black too, the worst case of a mid luminance among them.
+    for (int grey = 0; grey <= 20; ++grey) {
+        materials["grey" + std::to_string(grey)] = Color{grey / 20.0f, grey / 20.0f, grey / 20.0f, 1.0f};
+    }
+    // Against the tint and against the tint shaded by the light by up to a tenth (the lit top face).
+    const auto shaded = [](const Color& c, float light) {
+        return Color{c.r * light, c.g * light, c.b * light, c.a};
+    };
+    for (const auto& [name, material] : materials) {
+        float previous = 2.0f;
+        for (int health = 1; health <= 1000; ++health) {
+            const Color tint = HealthTint::TintFor(material, health);
+            const Color number = HealthTint::NumberColorFor(tint);
+            for (float light : {1.0f, 0.96f, 0.9f}) {
+                ASSERT_GE(HealthTint::ContrastRatio(number, shaded(tint, light)), 4.5f)
+                    << name << " at health " << health << " under light " << light;
+            }
+            const float luminance = HealthTint::RelativeLuminance(tint);
+            ASSERT_LE(luminance, previous + 1e-6f) << name << ": more health, never a paler block";
+            previous = luminance;
+        }
+    }
+    // The ratio itself, on the guidelines' own examples.
+    EXPECT_NEAR(HealthTint::ContrastRatio(Color{1, 1, 1, 1}, Color{0, 0, 0, 1}), 21.0f, 1e-4f);
+    EXPECT_NEAR(HealthTint::ContrastRatio(Color{1, 1, 1, 1}, Color{0.4627f, 0.4627f, 0.4627f, 1}), 4.54f,
+                0.01f);
+    // The pale block of little health gets a dark number, the deep one a white number.
+    EXPECT_EQ(HealthTint::NumberColorFor(HealthTint::TintFor(materials["BlockMaterial"], 1)),
+              (Color{0, 0, 0, 1}));
+    EXPECT_EQ(HealthTint::NumberColorFor(HealthTint::TintFor(materials["WallMaterial"], 64)),
+              (Color{1, 1, 1, 1}));
+
+    // What the frame draws: each block's label in the number colour of its own tint.
+    int checked = 0;
+    for (Item* item : GameView::Of(engine->scene()).generator->GetActiveItemsList()) {
+        if (dynamic_cast<Cube*>(item) == nullptr || dynamic_cast<Triangle*>(item) != nullptr) {
+            continue;
+        }
+        const auto* mesh = item->gameObject()->Find("View/Mesh")->GetComponent<MeshRenderer>();
+        const auto* label = item->gameObject()->Find("View/Label")->GetComponent<Text>();
+        EXPECT_EQ(label->color(), HealthTint::NumberColorFor(mesh->color()));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(RenderRecordTest, WidgetsAreDrawnInTheOrderThePointerSelectionSearches) {

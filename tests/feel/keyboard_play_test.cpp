@@ -169,6 +169,11 @@ TEST(KeyboardPlay, AWholeGameIsPlayedWithTheKeyboardAlone) {
     EXPECT_TRUE(recalled);
     game.Frames(2);
     EXPECT_EQ(Focused(game), "RestartButton");
+    // A launch key pressed as the view appears does not restart: the player sees the game over first.
+    game.Key(SDLK_SPACE);
+    game.Frames(20);
+    EXPECT_TRUE(game.view().GameOverVisible());
+    game.Frames(20);  // half a second after the view appeared
     game.Key(SDLK_RETURN);
     ASSERT_TRUE(game.FramesUntil([&] { return !game.view().GameOverVisible(); }, 120));
     EXPECT_EQ(game.view().progress->Round(), 1);
