@@ -147,6 +147,14 @@ void PointerPlay::OnPanel(Scene& scene, const PlayIntent& intent) {
                 _pointer.Tap(CentreOf(*focused));
             }
             break;
+        case K::Back:
+            // Back leaves a panel the way it came: the settings close, the pause panel resumes.
+            if (_panel->name() == "SettingsPanel") {
+                TapObject(scene, "CloseSettingsButton");
+            } else if (_panel->name() == "PausePanel") {
+                TapObject(scene, "ResumeButton");
+            }
+            break;
         default:
             break;
     }

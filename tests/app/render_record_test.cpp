@@ -24,9 +24,14 @@
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/quit_control.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider_value_text.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/widget_painter.h"
 #include "platform/ui/widget_walker.h"
 #include "support/temp_data_folders.h"
 
@@ -214,6 +219,94 @@ TEST_F(RenderRecordTest, WidgetsAreDrawnInTheOrderThePointerSelectionSearches) {
     EXPECT_EQ(std::find(order.begin(), order.end(), "PausePanel"), order.end());
     EXPECT_EQ(std::find(order.begin(), order.end(), "Title"), order.end()) << "the game-over view is hidden";
     EXPECT_NE(std::find(order.begin(), order.end(), "Round"), order.end());
+}
+
+// The focus ring (5 reference pixels around a control) never lies over a label of the panel, on every
+// panel and at a phone's, a tablet's and a desktop's screen.
+TEST_F(RenderRecordTest, TheFocusRingOfNoControlCoversALabel) {
+    const struct { int width, height; } screens[] = {{390, 844}, {1024, 768}, {1280, 720}, {540, 960}};
+    for (const auto& screen : screens) {
+        Screen::SetSize(screen.width, screen.height);
+        for (const char* name : {"PausePanel", "SettingsPanel", "GameOverView"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(screen.width) + "x" +
+                         std::to_string(screen.height));
+            GameObject* panel = UiDriver::FindByName(engine->scene(), name);
+            ASSERT_NE(panel, nullptr);
+            std::vector<Rect> rings;
+            std::vector<std::pair<std::string, Rect>> labels;
+            const float ring = 5.0f * UiScale();
+            std::vector<GameObject*> objects{panel};
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                for (GameObject* child : objects[i]->children()) {
+                    objects.push_back(child);
+                }
+                const auto* rect = objects[i]->GetComponent<RectTransform>();
+                if (rect == nullptr || objects[i] == panel) {
+                    continue;
+                }
+                const Rect r = rect->ScreenRect();
+                if (objects[i]->GetComponent<Selectable>() != nullptr) {
+                    rings.push_back(Rect{r.x - ring, r.y - ring, r.width + 2 * ring, r.height + 2 * ring});
+                } else if (const auto* text = objects[i]->GetComponent<Text>()) {
+                    // The line of text: its font's height, centred in the rectangle.
+                    const float line = text->fontSize() * UiScale();
+                    labels.emplace_back(objects[i]->name(),
+                                        Rect{r.x, r.center().y - line / 2, r.width, line});
+                }
+            }
+            ASSERT_FALSE(rings.empty());
+            for (const Rect& r : rings) {
+                for (const auto& [label, box] : labels) {
+                    const bool apart =
+                        r.xMax() <= box.x || box.xMax() <= r.x || r.yMax() <= box.y || box.yMax() <= r.y;
+                    EXPECT_TRUE(apart) << label;
+                }
+            }
+        }
+    }
+    Screen::Reset();
+}
+
+// The settings panel hides what lies under it, shows each slider's value in words, and the desktop's
+// Quit control is hidden in the shared scene and quits through the engine when shown and pressed.
+TEST_F(RenderRecordTest, SettingsShowTheirValuesOnAnOpaquePanelAndQuitLeavesThroughTheEngine) {
+    Scene& scene = engine->scene();
+    ASSERT_TRUE(UiDriver::Click(scene, "SettingsButton"));
+    ASSERT_TRUE(UiDriver::SetSlider(scene, "SfxSlider", 0.25f));
+    ASSERT_TRUE(UiDriver::SetSlider(scene, "QualitySlider", 1.0f));
+    engine->Step(1.0 / 60.0);
+    const auto text = [&](const char* name) {
+        return UiDriver::FindByName(scene, name)->GetComponent<Text>()->text();
+    };
+    EXPECT_EQ(text("SfxValue"), "25 %");
+    EXPECT_EQ(text("QualityValue"), "Medium");
+    EXPECT_EQ(text("AdsValue"), "0 %");
+    ASSERT_TRUE(UiDriver::SetSlider(scene, "QualitySlider", 2.0f));
+    ASSERT_TRUE(UiDriver::SetSlider(scene, "SfxSlider", 1.0f));
+    engine->Step(1.0 / 60.0);
+    EXPECT_EQ(text("QualityValue"), "High");
+    EXPECT_EQ(text("SfxValue"), "100 %");
+    bool opaque = false;
+    for (const WidgetDraw& draw : record.lastFrame().widgets) {
+        if (draw.object == "SettingsPanel" && draw.kind == WidgetDraw::Kind::Rect) {
+            opaque = draw.color.a == 1.0f && draw.rect.width >= static_cast<float>(Screen::width()) &&
+                     draw.rect.height >= static_cast<float>(Screen::height());
+        }
+    }
+    EXPECT_TRUE(opaque) << "the settings panel covers the pause panel wholly";
+    EXPECT_EQ(SliderValueText::Describe(0.5f, 0.0f, 2.0f, {}), "25 %");
+    EXPECT_EQ(SliderValueText::Describe(7.0f, 0.0f, 2.0f, {nullptr, nullptr}), "1")
+        << "clamped to the levels";
+
+    GameObject* quit = UiDriver::FindByName(scene, QuitControl::ObjectName);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_FALSE(quit->activeSelf()) << "not offered unless the front end can quit";
+    ASSERT_TRUE(UiDriver::Click(scene, "CloseSettingsButton"));
+    quit->SetActive(true);
+    engine->Step(1.0 / 60.0);
+    EXPECT_FALSE(engine->quitRequested());
+    ASSERT_TRUE(UiDriver::Click(scene, QuitControl::ObjectName));
+    EXPECT_TRUE(engine->quitRequested());
 }
 
 TEST_F(RenderRecordTest, RenderersLeaveTheWorldWhenDisabledAndComeBackWhenEnabled) {
