@@ -1,7 +1,9 @@
 #include "app/window_play.h"
 
+#include "app/game_view.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/ui_driver.h"
 
 namespace volley {
 
@@ -11,6 +13,11 @@ WindowPlay::WindowPlay(DesktopWindow& window, bool scripted)
 }
 
 bool WindowPlay::OnEvent(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+        _pauseOnReturn = !_scripted;
+        return false;  // the window's own handling goes on
+    }
     const std::optional<PlayIntent> intent = _controls.Translate(event);
     if (!intent) {
         return false;
@@ -25,6 +32,13 @@ bool WindowPlay::OnEvent(const SDL_Event& event) {
 
 void WindowPlay::BeforeFrame(Engine& engine) {
     _flash.BeforeFrame(engine);
+    if (_pauseOnReturn && engine.HasScene()) {
+        _pauseOnReturn = false;
+        const GameView view = GameView::Of(engine.scene());
+        if (!view.PausePanelVisible() && !view.GameOverVisible()) {
+            UiDriver::Click(engine.scene(), "PauseButton");
+        }
+    }
     if (!_scripted && engine.HasScene()) {
         _play.BeforeFrame(engine.scene());
     }

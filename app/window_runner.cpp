@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
+#include "app/desktop_links.h"
 #include "app/front_end.h"
 #include "app/game_view.h"
 #include "app/headless_runner.h"
@@ -144,6 +146,10 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return false;
     });
     WindowFrontEnd frontEnd(*window, sound, scripted);
+    std::optional<DesktopLinks> links;
+    if (!scripted) {
+        links.emplace();  // a person plays: "Rate us" and "More games" open the store's page
+    }
     // A person's games are kept, the last few of them, to be watched again.
     RunOptions run = options;
     const std::string dataDir = options.dataDir.value_or(Application::persistentDataPath());
