@@ -38,11 +38,11 @@ class Noise {
     std::uint32_t _state;
 };
 
-// Every sound: a short rise so it starts at silence, and a fall over its last few milliseconds so it
-// ends there, whatever its own decay left.
+// Every sound: a short rise so it starts at silence, and a fade over its last 8 milliseconds so it
+// ends there without a click, whatever its own decay left.
 float Edges(std::size_t i, std::size_t frames, int sampleRate) {
     const float rise = 0.001f * static_cast<float>(sampleRate);
-    const float fall = 0.004f * static_cast<float>(sampleRate);
+    const float fall = 0.008f * static_cast<float>(sampleRate);
     const float fromStart = static_cast<float>(i) / rise;
     const float toEnd = static_cast<float>(frames - 1 - i) / fall;
     return std::clamp(std::min(fromStart, toEnd), 0.0f, 1.0f);
@@ -60,6 +60,23 @@ void Tick(std::vector<float>& out, int rate) {
     }
 }
 
+// A two-pole low-pass (two one-pole stages) at `cutoff` Hz: noise keeps its grit below it and loses the
+// hiss above, up to the top of the band, that a held or raw noise has.
+class LowPass {
+  public:
+    LowPass(float cutoff, int rate) : _k(1.0f - std::exp(-TwoPi * cutoff / static_cast<float>(rate))) {}
+    float operator()(float x) {
+        _a += _k * (x - _a);
+        _b += _k * (_a - _b);
+        return _b;
+    }
+
+  private:
+    float _k;
+    float _a = 0.0f;
+    float _b = 0.0f;
+};
+
 void Crunch(std::vector<float>& out, int rate) {
     Noise noise(0xc2u);
     const float seconds = static_cast<float>(out.size()) / static_cast<float>(rate);
@@ -67,6 +84,7 @@ void Crunch(std::vector<float>& out, int rate) {
     float held = 0.0f;
     std::size_t holdLeft = 0;
     float thudPhase = 0.0f;
+    LowPass band(6000.0f, rate);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         // Noise held for a varying few samples: coarse, gritty grains rather than a smooth hiss.
@@ -77,7 +95,7 @@ void Crunch(std::vector<float>& out, int rate) {
         --holdLeft;
         thudPhase += TwoPi * (180.0f - 80.0f * std::min(t / seconds, 1.0f)) / static_cast<float>(rate);
         const float thud = std::sin(thudPhase) > 0.0f ? 1.0f : -1.0f;
-        out[i] = std::exp(-t / decay) * (0.4f * held + 0.18f * thud * std::exp(-t / (decay * 0.5f)));
+        out[i] = std::exp(-t / decay) * band(0.55f * held + 0.18f * thud * std::exp(-t / (decay * 0.5f)));
     }
 }
 

@@ -88,6 +88,40 @@ TEST(ClipSynthTest, SoundsHaveTheirCharacter) {
     EXPECT_GT(early / total, 0.8);
 }
 
+// The share of a stretch's energy above `hz`, from its (windowed) discrete Fourier transform.
+double ShareAbove(const std::vector<float>& samples, std::size_t from, std::size_t count, int rate,
+                  double hz) {
+    double above = 0.0;
+    double total = 0.0;
+    for (std::size_t k = 1; k < count / 2; ++k) {
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double angle =
+                2.0 * 3.14159265358979 * static_cast<double>(k * n) / static_cast<double>(count);
+            // A Hann window, so that the stretch's cut ends do not smear energy over the band.
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(n) /
+                                                     static_cast<double>(count));
+            re += hann * samples[from + n] * std::cos(angle);
+            im -= hann * samples[from + n] * std::sin(angle);
+        }
+        const double power = re * re + im * im;
+        total += power;
+        above += static_cast<double>(k) * rate / static_cast<double>(count) > hz ? power : 0.0;
+    }
+    return above / total;
+}
+
+// Noise is band-limited: the destroy sound keeps almost nothing above 12 kHz, where raw or held noise
+// has a large share (it would reach the top of the band and sound as hiss).
+TEST(ClipSynthTest, TheNoisesAreBandLimited) {
+    constexpr int Rate = 48000;
+    const std::vector<float> crunch = SynthesizeClip(SynthSound::Crunch, 0.5f, Rate);
+    EXPECT_LT(ShareAbove(crunch, 960, 1024, Rate, 12000.0), 0.01);
+    const std::vector<float> boom = SynthesizeClip(SynthSound::Boom, 0.8f, Rate);
+    EXPECT_LT(ShareAbove(boom, 960, 1024, Rate, 12000.0), 0.01);
+}
+
 TEST(ClipSynthTest, LengthsAndNames) {
     EXPECT_EQ(ClipFrames(0.0f, 48000), 0u);
     EXPECT_EQ(ClipFrames(-1.0f, 48000), 0u);
