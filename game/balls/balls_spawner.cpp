@@ -133,6 +133,7 @@ Routine BallsSpawner::Shooting() {
         }
         _currentBall = nullptr;
         _ballsToLaunch = BallsCount() - i;
+        LaunchedBallEvent.Raise();
         if (i < BallsCount()) {
             co_await WaitForSeconds{pause};
             SpawnBall();

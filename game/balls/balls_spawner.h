@@ -49,6 +49,8 @@ class BallsSpawner : public Component {
     static inline Event<> AllBallsRetunedEvent;
     // Once per volley, right after its last ball was launched.
     Event<> ShotOffAllBallsEvent;
+    // Right after each ball of a volley was launched (for sounds; the game itself does not listen).
+    Event<> LaunchedBallEvent;
 
     void Init(GameProgress* gameProgress) { _gameProgress = gameProgress; }
     // A ball from the pool, placed at the launcher's world position and activated, becomes the waiting

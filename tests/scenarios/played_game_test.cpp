@@ -2,6 +2,8 @@
 // buttons of the screens, with nothing raised or called behind the game's back.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/session/ui_viewer_game.h"
 #include "game_harness.h"
 #include "platform/audio/audio_source.h"
@@ -171,6 +173,13 @@ TEST(PlayedGame, TheLaunchPointCounterCountsTheVolleyDown) {
     WaitForNewRound(game);
     game.Frames(1);
     EXPECT_EQ(shown(), std::to_string(game.progress().BallsCount()));
+    // A soft tick for every ball that left and one thump for the rows' advance, on a source of their own.
+    const auto* sounds = game.scene().Find("/SessionSounds")->GetComponent<AudioSource>();
+    std::map<std::string, int> played;
+    for (const AudioSource::OneShot& shot : sounds->played()) {
+        ++played[shot.clip->name()];
+    }
+    EXPECT_EQ(played, (std::map<std::string, int>{{"Launch", 5}, {"Advance", 1}}));
 }
 
 // Four strong blocks on the row before the finish line and a volley at nothing: the rows' advance ends
