@@ -166,8 +166,12 @@ TEST_F(CommandLineTest, TheManualPageTellsEveryOptionAndCommandOfTheHelp) {
         return names;
     };
     std::size_t checked = 0;
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"--help"}, {"balance", "--help"}, {"save", "--help"}}) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"--help"},
+                                                    {"balance", "--help"},
+                                                    {"balance", "plan", "--help"},
+                                                    {"balance", "run", "--help"},
+                                                    {"balance", "slurm", "--help"},
+                                                    {"save", "--help"}}) {
         const Result result = Run(command);
         EXPECT_EQ(result.status, 0);
         for (const std::string& option : options(result.out)) {
@@ -175,13 +179,14 @@ TEST_F(CommandLineTest, TheManualPageTellsEveryOptionAndCommandOfTheHelp) {
             for (char c : option) {
                 escaped += c == '-' ? std::string("\\-") : std::string(1, c);
             }
-            EXPECT_NE(manual.find(escaped), std::string::npos) << option << " of " << command[0];
+            EXPECT_NE(manual.find(escaped), std::string::npos)
+                << option << " of " << command[command.size() - 2];
             ++checked;
         }
     }
     EXPECT_GT(checked, 20u);
-    for (const char* mention :
-         {"save decode", "save encode", "balance", ".SH KEYS", "Ctrl+Q", "F11", "Esc"}) {
+    for (const char* mention : {"save decode", "save encode", "balance plan", "balance run", "balance status",
+                                "balance merge", "balance slurm", ".SH KEYS", "Ctrl+Q", "F11", "Esc"}) {
         EXPECT_NE(manual.find(mention), std::string::npos) << mention;
     }
 }
