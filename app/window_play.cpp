@@ -1,9 +1,7 @@
 #include "app/window_play.h"
 
-#include "app/game_view.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/ui_driver.h"
 
 namespace volley {
 
@@ -15,7 +13,10 @@ WindowPlay::WindowPlay(DesktopWindow& window, bool scripted)
 bool WindowPlay::OnEvent(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT &&
         (event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
-        _pauseOnReturn = !_scripted;
+        if (!_scripted) {
+            // Through the virtual finger, as the pause key is: a recording of the game keeps the tap.
+            _play.Queue(PlayIntent{PlayIntent::Kind::Pause});
+        }
         return false;  // the window's own handling goes on
     }
     const std::optional<PlayIntent> intent = _controls.Translate(event);
@@ -32,13 +33,6 @@ bool WindowPlay::OnEvent(const SDL_Event& event) {
 
 void WindowPlay::BeforeFrame(Engine& engine) {
     _flash.BeforeFrame(engine);
-    if (_pauseOnReturn && engine.HasScene()) {
-        _pauseOnReturn = false;
-        const GameView view = GameView::Of(engine.scene());
-        if (!view.PausePanelVisible() && !view.GameOverVisible()) {
-            UiDriver::Click(engine.scene(), "PauseButton");
-        }
-    }
     if (!_scripted && engine.HasScene()) {
         _play.BeforeFrame(engine.scene());
     }

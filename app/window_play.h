@@ -45,7 +45,6 @@ class WindowPlay {
     SpeedBadge _badge;
     PickupFlash _flash;
     bool _debug = false;
-    bool _pauseOnReturn = false;  // the window was hidden or minimised since the last frame
 };
 
 }  // namespace volley
