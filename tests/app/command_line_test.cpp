@@ -179,8 +179,7 @@ TEST_F(CommandLineTest, TheManualPageTellsEveryOptionAndCommandOfTheHelp) {
             for (char c : option) {
                 escaped += c == '-' ? std::string("\\-") : std::string(1, c);
             }
-            EXPECT_NE(manual.find(escaped), std::string::npos)
-                << option << " of " << command[command.size() - 2];
+            EXPECT_NE(manual.find(escaped), std::string::npos) << option << " of volley " << command.front();
             ++checked;
         }
     }
