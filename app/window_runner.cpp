@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <ostream>
 
+#include "app/desktop_links.h"
 #include "app/front_end.h"
 #include "app/game_view.h"
 #include "app/headless_runner.h"
@@ -12,8 +14,10 @@
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_audio_session.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/quit_control.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
@@ -22,6 +26,20 @@ namespace {}  // namespace
 bool OpenPausePanel(Engine& engine) {
     Scene& scene = engine.scene();
     return !GameView::Of(scene).PausePanelVisible() && UiDriver::Click(scene, "PauseButton");
+}
+
+std::string AnswerEscape(Engine& engine) {
+    Scene& scene = engine.scene();
+    const GameObject* settings = UiDriver::FindByName(scene, "SettingsPanel");
+    const char* control = nullptr;
+    if (settings != nullptr && settings->activeInHierarchy()) {
+        control = "CloseSettingsButton";
+    } else if (GameView::Of(scene).PausePanelVisible()) {
+        control = "ResumeButton";
+    } else if (!GameView::Of(scene).GameOverVisible()) {
+        return OpenPausePanel(engine) ? "PauseButton" : "";
+    }
+    return control != nullptr && UiDriver::Click(scene, control) ? control : "";
 }
 
 namespace {
@@ -51,10 +69,15 @@ class WindowFrontEnd : public FrontEnd {
             // The first frame of a scene: its clips are made now rather than at their first sound.
             _sound.Preload();
             _preloadedFor = engine.reloads();
+            // The desktop can quit from the pause panel; the scene keeps that control hidden elsewhere.
+            if (GameObject* quit = UiDriver::FindByName(engine.scene(), QuitControl::ObjectName)) {
+                quit->SetActive(true);
+            }
         }
         _window.PumpEvents(engine, [this, &engine] {
-            if (OpenPausePanel(engine) && _observe) {
-                _observe(ControlAction{ControlAction::Kind::Click, "PauseButton"});
+            const std::string clicked = AnswerEscape(engine);
+            if (!clicked.empty() && _observe) {
+                _observe(ControlAction{ControlAction::Kind::Click, clicked});
             }
         });
         _play.BeforeFrame(engine);
@@ -123,6 +146,10 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return false;
     });
     WindowFrontEnd frontEnd(*window, sound, scripted);
+    std::optional<DesktopLinks> links;
+    if (!scripted) {
+        links.emplace();  // a person plays: "Rate us" and "More games" open the store's page
+    }
     // A person's games are kept, the last few of them, to be watched again.
     RunOptions run = options;
     const std::string dataDir = options.dataDir.value_or(Application::persistentDataPath());

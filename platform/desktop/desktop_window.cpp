@@ -63,6 +63,8 @@ void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
             }
             if (event.key.keysym.sym == SDLK_F11) {
                 _window->ToggleFullscreen();
+            } else if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+                engine.RequestQuit();  // Ctrl+Q: the way the close button leaves
             } else if (event.key.keysym.sym == SDLK_ESCAPE && onEscape) {
                 onEscape();
             }
