@@ -14,6 +14,7 @@
 #include "platform/services/analytics_client.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -21,8 +22,6 @@ namespace {
 class AnalyticsJournalTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "volley-analytics-XXXXXX").string();
-        _root = ::mkdtemp(pattern.data());
         _previousDataPath = Application::persistentDataPath();
         // A folder that does not exist yet: the first call creates it.
         Application::SetPersistentDataPath(_root + "/data");
@@ -35,8 +34,6 @@ class AnalyticsJournalTest : public ::testing::Test {
         AnalyticsJournalTestHook::RotateAt(std::nullopt);
         Clock::SetUtcNowOverride(nullptr);
         Application::SetPersistentDataPath(_previousDataPath);
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
     }
 
     static std::string Journal() { return Application::persistentDataPath() + "/analytics.jsonl"; }
@@ -49,7 +46,8 @@ class AnalyticsJournalTest : public ::testing::Test {
         return lines;
     }
 
-    std::string _root;
+    test_support::TempFolder _temp{"volley-analytics"};
+    const std::string _root = _temp.str();
     std::string _previousDataPath;
 };
 

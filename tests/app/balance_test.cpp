@@ -15,6 +15,7 @@
 #include "app/balance/balance_run.h"
 #include "app/run_volley.h"
 #include "platform/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -38,17 +39,8 @@ int Count(const std::string& text, const std::string& what) {
 
 class BalanceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        EngineLog::SilenceConsole();
-        _root = fs::temp_directory_path() / ("volley-balance-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-    }
-    void TearDown() override {
-        EngineLog::SetConsoleLevel(LogType::Warning);
-        fs::remove_all(_root);
-    }
+    void SetUp() override { EngineLog::SilenceConsole(); }
+    void TearDown() override { EngineLog::SetConsoleLevel(LogType::Warning); }
     // Three quick games of the simple player in three processes of the real program.
     int Balance(const std::string& out, std::string& err) {
         BalanceOptions options;
@@ -62,7 +54,8 @@ class BalanceTest : public ::testing::Test {
         err = errors.str();
         return status;
     }
-    fs::path _root;
+    test_support::TempFolder _temp{"volley-balance"};
+    const fs::path _root = _temp.path();
 };
 
 TEST_F(BalanceTest, ThreeGamesGiveTheReportAndItsFigures) {

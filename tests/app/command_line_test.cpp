@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -28,18 +29,8 @@ using Result = test_support::RunResult;
 
 class CommandLineTest : public testing::Test {
   protected:
-    void SetUp() override {
-        EngineLog::SilenceConsole();
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        _root = fs::temp_directory_path() / ("volley-cli-" + std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-    }
-    void TearDown() override {
-        EngineLog::SetConsoleLevel(LogType::Warning);
-        std::error_code ignored;
-        fs::remove_all(_root, ignored);
-    }
+    void SetUp() override { EngineLog::SilenceConsole(); }
+    void TearDown() override { EngineLog::SetConsoleLevel(LogType::Warning); }
 
     // Runs the small scene of these tests (unless `arguments` name another) with fresh data and config
     // folders, a new pair for every run.
@@ -60,7 +51,8 @@ class CommandLineTest : public testing::Test {
     fs::path Root() const { return _root; }
 
   private:
-    fs::path _root;
+    test_support::TempFolder _temp{"volley-cli"};
+    const fs::path _root = _temp.path();
     int _runs = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "save/save_commands.h"
 #include "support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -20,15 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 
 nlohmann::json Play(const std::vector<std::string>& arguments) {
-    const fs::path root = fs::temp_directory_path() / ("volley-planner-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const test_support::TempFolder root("volley-planner");
     std::vector<std::string> all = {"--headless",   "--autoplay",
                                     "--report",     "-",
                                     "--data-dir",   (root / "data").string(),
                                     "--config-dir", (root / "config").string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const test_support::RunResult result = test_support::RunVolley(all);
-    fs::remove_all(root);
     EXPECT_EQ(result.status, 0) << result.err;
     return nlohmann::json::parse(result.out);
 }
@@ -62,9 +61,7 @@ TEST(PlanningPlayer, PlansVolleysOfAnyBallCountOnBoundedWork) {
     };
     for (const Case& c : {Case{"2147483647", {"--seconds", "2"}}, Case{"100000000", {"--seconds", "2"}},
                           Case{"260", {"--rounds", "2"}}}) {
-        const fs::path root =
-            fs::temp_directory_path() / ("volley-planner-balls-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        const test_support::TempFolder root("volley-planner-balls");
         fs::create_directories(root / "data");
         {
             std::istringstream record(std::string("{\"Round\":3,\"BestRound\":3,\"BallsCount\":") + c.balls +
@@ -83,7 +80,6 @@ TEST(PlanningPlayer, PlansVolleysOfAnyBallCountOnBoundedWork) {
                                               "--config-dir", (root / "config").string()};
         arguments.insert(arguments.end(), c.length.begin(), c.length.end());
         const test_support::RunResult result = test_support::RunVolley(arguments);
-        fs::remove_all(root);
         ASSERT_EQ(result.status, 0) << c.balls << ": " << result.err;
         const nlohmann::json report = nlohmann::json::parse(result.out);
         EXPECT_EQ(std::to_string(report.at("ballsCount").get<long long>()), c.balls);

@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/run_volley.h"
 #include "platform/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -25,19 +26,8 @@ using Result = test_support::RunResult;
 
 class RunnerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        EngineLog::SilenceConsole();
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        _root =
-            fs::temp_directory_path() / ("volley-runner-" + std::to_string(::getpid()) + "-" + test->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-    }
-    void TearDown() override {
-        EngineLog::SetConsoleLevel(LogType::Warning);
-        std::error_code ignored;
-        fs::remove_all(_root, ignored);
-    }
+    void SetUp() override { EngineLog::SilenceConsole(); }
+    void TearDown() override { EngineLog::SetConsoleLevel(LogType::Warning); }
 
     // Runs the shipped scene with empty data and config folders: the same paths every run, emptied first,
     // so that two runs start from the same nothing.
@@ -57,7 +47,8 @@ class RunnerTest : public ::testing::Test {
     }
 
   private:
-    fs::path _root;
+    test_support::TempFolder _temp{"volley-runner"};
+    const fs::path _root = _temp.path();
 };
 
 nlohmann::json ParseReport(const Result& result) {

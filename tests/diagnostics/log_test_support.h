@@ -10,22 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace volley::testing {
 
+// The file log's folder of one test.
 class TempDir {
   public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "volley-log-XXXXXX").string();
-        _path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_path, ignored);
-    }
     const std::string& Path() const { return _path; }
 
   private:
-    std::string _path;
+    test_support::TempFolder _folder{"volley-log"};
+    std::string _path = _folder.str();
 };
 
 inline std::string ReadFile(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "platform/scene/game_object.h"
 #include "support/disk_audio_recording.h"
 #include "tests/feel/window_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -20,8 +21,8 @@ namespace {
 using test_support::WindowGame;
 
 TEST(WindowSound, ABlockHitInTheWindowGameIsHeardAsTheHitClipAtTheEffectsVolume) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("volley-feel-sound-" + std::to_string(getpid()) + ".raw");
+    const test_support::TempFolder folder("volley-feel-sound");
+    const std::filesystem::path file = folder / "output.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     std::vector<float> recorded;

@@ -18,15 +18,13 @@
 #include "platform/services/preferences.h"
 #include "save/save_game.h"
 #include "support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley::testing {
 
 class SaveStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/volley-save-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
         data = root / "data";
         config = root / "config";
         std::filesystem::create_directories(data);
@@ -51,7 +49,6 @@ class SaveStoreTest : public ::testing::Test {
         SaveGame::SavedEvent.Clear();
         SaveGame::LoadedEvent.Clear();
         PlayerPrefs::Reload();
-        std::filesystem::remove_all(root);
     }
 
     // A save's flush and rename finish on the writer thread: a look at the file itself waits for them.
@@ -64,7 +61,9 @@ class SaveStoreTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    std::filesystem::path root, data, config;
+    test_support::TempFolder _temp{"volley-save-test"};
+    const std::filesystem::path root = _temp.path();
+    std::filesystem::path data, config;
     LogCapture log;
 };
 

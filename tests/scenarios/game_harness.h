@@ -26,14 +26,13 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_driver.h"
 #include "save/save_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley::testing {
 
 class GameHarness {
   public:
     explicit GameHarness(std::uint64_t seed = 1) {
-        char pattern[] = "/tmp/volley-game-XXXXXX";
-        _root = mkdtemp(pattern);
         Application::SetPersistentDataPath(_root + "/data");
         Application::SetConfigPath(_root + "/config");
         PlayerPrefs::Reload();
@@ -41,10 +40,7 @@ class GameHarness {
     }
     ~GameHarness() {
         _engine.reset();
-        BackgroundFlush::WaitForPendingWrites();  // no rename lands in the folder while it is removed
         Clock::SetUtcNowOverride({});
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
     }
 
     // Starts (or restarts, as a new launch) the game on the shipped scene and, as a player would, leaves
@@ -181,7 +177,8 @@ class GameHarness {
     const std::string& root() const { return _root; }
 
   private:
-    std::string _root;
+    test_support::TempFolder _temp{"volley-game"};
+    const std::string _root = _temp.str();
     ScriptedInput _input;
     std::unique_ptr<Engine> _engine;
 };

@@ -10,6 +10,7 @@
 #include "platform/services/platform_info.h"
 #include "save/save_game.h"
 #include "save/save_game_json_serializer.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -70,9 +71,7 @@ TEST(ProgressDataTest, ReadsBackAndKeepsDefaultsOfMissingMembers) {
 }
 
 TEST(ProgressDataTest, TheGamesSaveAndLoadCalls) {
-    char pattern[] = "/tmp/volley-progress-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path root = pattern;
+    const test_support::TempFolder root("volley-progress-test");
     Application::SetPersistentDataPath((root / "data").string());
     Application::SetConfigPath((root / "config").string());
     Platform::SetCurrent(RuntimePlatform::LinuxPlayer);
@@ -87,7 +86,6 @@ TEST(ProgressDataTest, TheGamesSaveAndLoadCalls) {
     SaveGame::Save("ProgressData@", record, true);
     EXPECT_TRUE(SaveGame::Exists("ProgressData@"));
     EXPECT_EQ(SaveGame::Load("ProgressData@", ProgressData{}, true), record);
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/register_platform_components.h"
 #include "scene_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley::scenetest {
 namespace {
@@ -233,7 +234,8 @@ TEST_F(SceneLoaderTest, PhysicsThatCannotBeBuiltIsAFaultOfTheDescription) {
 }
 
 TEST_F(SceneLoaderTest, FileErrorsNameTheFile) {
-    const std::string path = testing::TempDir() + "volley_bad_scene.json";
+    const test_support::TempFolder folder("volley-scene-files");
+    const std::string path = (folder / "bad_scene.json").string();
     {
         std::ofstream file(path);
         file
@@ -248,7 +250,7 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFile) {
                   0u)
             << error.what();
     }
-    const std::string missing = testing::TempDir() + "volley_no_such_scene.json";
+    const std::string missing = (folder / "no_such_scene.json").string();
     try {
         LoadSceneFile(missing);
         FAIL() << "loaded a missing file";
@@ -257,10 +259,9 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFile) {
     }
     // What is not a regular file of a sane size is refused at once: a folder, a FIFO (no blocking), a
     // device that never ends.
-    const std::string fifo = testing::TempDir() + "volley_scene_fifo";
-    std::remove(fifo.c_str());
+    const std::string fifo = (folder / "scene_fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& odd : {testing::TempDir(), fifo, std::string("/dev/zero")}) {
+    for (const std::string& odd : {folder.str(), fifo, std::string("/dev/zero")}) {
         try {
             LoadSceneFile(odd);
             FAIL() << "loaded " << odd;
@@ -270,9 +271,7 @@ TEST_F(SceneLoaderTest, FileErrorsNameTheFile) {
                 << error.what();
         }
     }
-    std::remove(fifo.c_str());
     EXPECT_EQ(AwakeProbe::awakened, 0);
-    std::remove(path.c_str());
 }
 
 }  // namespace

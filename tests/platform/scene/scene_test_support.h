@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/scene/time.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley::scenetest {
 
@@ -220,15 +222,9 @@ class SceneTest : public testing::Test {
   protected:
     void SetUp() override {
         // Pausing and quitting write the preference file: keep it in a folder of this test.
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        _folder = std::filesystem::temp_directory_path() /
-                  ("volley-scene-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(_folder);
-        std::filesystem::create_directories(_folder);
-        Application::SetConfigPath((_folder / "config").string());
-        Application::SetPersistentDataPath((_folder / "data").string());
+        _folder.emplace("volley-scene");
+        Application::SetConfigPath((*_folder / "config").string());
+        Application::SetPersistentDataPath((*_folder / "data").string());
         PlayerPrefs::Reload();
         RegisterTestComponents();
         Journal().clear();
@@ -245,8 +241,7 @@ class SceneTest : public testing::Test {
         SetAssertHandler(_previousHandler);
         Time::SetTimeScale(1.0f);
         PlayerPrefs::Reload();
-        std::error_code ignored;
-        std::filesystem::remove_all(_folder, ignored);
+        _folder.reset();
     }
 
     // Builds and starts an engine on `json` (reloads build the same text again).
@@ -282,7 +277,7 @@ class SceneTest : public testing::Test {
 
   private:
     AssertHandler _previousHandler;
-    std::filesystem::path _folder;
+    std::optional<test_support::TempFolder> _folder;
 };
 
 // {"type": "SceneTest.Recorder", "_name": name}

@@ -13,22 +13,17 @@
 
 #include "platform/services/background_flush.h"
 #include "tests/support/held_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/volley-atomic-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
+    void SetUp() override {}
     void TearDown() override {
         AtomicFileTestHook::FailWritesAfter(std::nullopt);
         AtomicFileTestHook::FailFlushesWith(std::nullopt);
-        BackgroundFlush::WaitForPendingWrites();
-        std::filesystem::remove_all(dir);
     }
     static std::string Read(const std::filesystem::path& path) {
         std::ifstream file(path, std::ios::binary);
@@ -38,7 +33,8 @@ class AtomicFileTest : public ::testing::Test {
         return static_cast<std::size_t>(
             std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()));
     }
-    std::filesystem::path dir;
+    test_support::TempFolder _temp{"volley-atomic-test"};
+    const std::filesystem::path dir = _temp.path();
 };
 
 TEST_F(AtomicFileTest, CreatesAndReplaces) {

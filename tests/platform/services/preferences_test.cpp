@@ -13,6 +13,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/data_directories.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -20,9 +21,6 @@ namespace {
 class PlayerPrefsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/volley-prefs-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
         Application::SetConfigPath((dir / "config").string());
         PlayerPrefs::Reload();
         EngineLog::SilenceConsole();
@@ -37,7 +35,6 @@ class PlayerPrefsTest : public ::testing::Test {
     void TearDown() override {
         EngineLog::UnsubscribeThreaded(logId);
         PlayerPrefs::Reload();
-        std::filesystem::remove_all(dir);
     }
     std::filesystem::path File() const { return dir / "config" / "prefs.json"; }
     static std::string Read(const std::filesystem::path& path) {
@@ -49,7 +46,8 @@ class PlayerPrefsTest : public ::testing::Test {
         std::ofstream(File(), std::ios::binary) << text;
     }
 
-    std::filesystem::path dir;
+    test_support::TempFolder _temp{"volley-prefs-test"};
+    const std::filesystem::path dir = _temp.path();
     EngineLog::SubscriptionId logId = 0;
     std::mutex mutex;
     std::vector<std::string> warnings;

@@ -1,5 +1,6 @@
 // Opening a URL hands it to the desktop's opener as one argument, never through a shell.
 #include "platform/services/url_opener.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,8 +23,8 @@ TEST(UrlOpener, HeadlessRunsOnlyRecordTheUrl) {
 }
 
 TEST(UrlOpener, TheDesktopOpenerGetsTheUrlAsOneArgumentThatNoShellReads) {
-    char pattern[] = "/tmp/volley-url-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const test_support::TempFolder temp("volley-url");
+    const std::filesystem::path& dir = temp.path();
     const std::filesystem::path argsFile = dir / "args";
     const std::filesystem::path marker = dir / "pwned";
     {
@@ -52,7 +53,6 @@ TEST(UrlOpener, TheDesktopOpenerGetsTheUrlAsOneArgumentThatNoShellReads) {
     }
     EXPECT_EQ(written, url + "\n");
     EXPECT_FALSE(std::filesystem::exists(marker));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
