@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/autoplayer.h"
 #include "app/balance/balance_command.h"
-#include "app/data_folder.h"
+#include "app/core/data_folder.h"
+#include "app/core/number_options.h"
+#include "app/core/run_options.h"
 #include "app/headless_runner.h"
-#include "app/number_options.h"
+#include "app/planner/autoplayers.h"
 #include "app/replay/replay_options.h"
-#include "app/run_options.h"
 #include "app/scene_controls.h"
 #include "app/window_runner.h"
 #include "platform/core/log.h"

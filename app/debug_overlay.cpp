@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "app/window_widgets.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"

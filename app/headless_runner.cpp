@@ -4,14 +4,14 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/autoplayer.h"
 #include "app/balance/game_trace.h"
 #include "app/control_command.h"
+#include "app/core/game_setup.h"
+#include "app/core/game_view.h"
 #include "app/front_end.h"
-#include "app/game_setup.h"
-#include "app/game_view.h"
 #include "app/input_script.h"
 #include "app/interrupt_signals.h"
+#include "app/planner/autoplayers.h"
 #include "app/replay/replay_playback.h"
 #include "app/replay/run_recorder.h"
 #include "app/report.h"
@@ -21,11 +21,11 @@
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/time.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {

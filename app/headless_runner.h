@@ -1,7 +1,7 @@
 #pragma once
 #include <iosfwd>
 
-#include "app/run_options.h"
+#include "app/core/run_options.h"
 
 namespace volley {
 

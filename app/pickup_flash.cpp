@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "app/window_widgets.h"
 #include "game/board/items_generator.h"
 #include "game/board/pickupable_ball.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
 
 namespace volley {
 namespace {

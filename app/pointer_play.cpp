@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
 #include "game/session/ui_viewer_game_over.h"

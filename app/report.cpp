@@ -1,6 +1,6 @@
 #include "app/report.h"
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "app/run_stats.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/item_type.h"

@@ -1,8 +1,8 @@
 #include "app/run_stats.h"
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "game/balls/balls_spawner.h"
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "platform/scene/engine.h"
 
 namespace volley {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <ostream>
 
+#include "app/core/game_view.h"
 #include "app/desktop_links.h"
 #include "app/front_end.h"
-#include "app/game_view.h"
 #include "app/headless_runner.h"
 #include "app/replay/kept_recordings.h"
 #include "app/window_play.h"

@@ -2,7 +2,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "app/run_options.h"
+#include "app/core/run_options.h"
 
 namespace volley {
 

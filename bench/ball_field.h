@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
+#include "app/core/game_setup.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/item_data.h"

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplayer.h"
 #include "app/command_line.h"
-#include "app/game_setup.h"
+#include "app/core/autoplayer.h"
+#include "app/core/game_setup.h"
 #include "bench/ball_field.h"
 #include "bench/floor_kernel.h"
 #include "game/balls/ball.h"
@@ -31,7 +31,7 @@
 #include "game/balls/raycast_mover.h"
 #include "game/board/item_data.h"
 #include "game/board/items_generator.h"
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/autoplayer.h"
-#include "app/game_setup.h"
+#include "app/core/autoplayer.h"
+#include "app/core/game_setup.h"
 #include "app/run_stats.h"
 #include "game/fx/fx_stats.h"
 #include "platform/core/log.h"

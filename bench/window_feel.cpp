@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/game_setup.h"
+#include "app/core/game_setup.h"
 #include "bench/ball_field.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
@@ -31,11 +31,11 @@
 #include "platform/gl/gl_api.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/render/render_world.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {

@@ -1,7 +1,7 @@
 #include "settings/safe_area.h"
 
 #include "platform/core/assert.h"
-#include "platform/ui/screen.h"
+#include "platform/render/screen.h"
 
 namespace volley {
 

@@ -3,9 +3,9 @@
 // covers) by setting the anchors of the panel's RectTransform, once, when the component is created.
 // A safe area as tall as the screen leaves the panel's anchors as the scene description set them,
 // also when it is narrower than the screen. Later changes of orientation or size are not followed.
+#include "platform/core/rect.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
-#include "platform/ui/rect.h"
 #include "platform/ui/rect_transform.h"
 
 namespace volley {

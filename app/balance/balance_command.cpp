@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "app/autoplayer.h"
 #include "app/balance/balance_plan.h"
 #include "app/balance/child_process.h"
-#include "app/balance/scene_overrides.h"
-#include "app/number_options.h"
-#include "app/run_options.h"
+#include "app/core/number_options.h"
+#include "app/core/run_options.h"
+#include "app/core/scene_overrides.h"
+#include "app/planner/autoplayers.h"
 
 namespace volley {
 namespace {

@@ -8,10 +8,10 @@
 #include <set>
 #include <sstream>
 
-#include "app/autoplayer.h"
-#include "app/balance/scene_overrides.h"
-#include "app/data_folder.h"
-#include "app/game_setup.h"
+#include "app/core/data_folder.h"
+#include "app/core/game_setup.h"
+#include "app/core/scene_overrides.h"
+#include "app/planner/autoplayers.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
 

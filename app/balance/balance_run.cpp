@@ -12,10 +12,13 @@
 #include "app/balance/balance_figures.h"
 #include "app/balance/balance_plan.h"
 #include "app/balance/balance_report.h"
+#include "app/balance/child_process.h"
 #include "app/balance/game_pool.h"
-#include "app/balance/scene_overrides.h"
 #include "app/balance/shard_store.h"
-#include "app/number_options.h"
+#include "app/core/data_folder.h"
+#include "app/core/game_setup.h"
+#include "app/core/number_options.h"
+#include "app/core/scene_overrides.h"
 #include "platform/scene/scene_loader.h"
 
 namespace volley {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "app/balance/child_process.h"
-#include "app/number_options.h"
+#include "app/core/number_options.h"
 
 namespace volley {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/along_z_mover.h"
 #include "game/board/bomb.h"
 #include "game/board/cube.h"
 #include "game/board/items_generator.h"
 #include "game/board/pickupable_ball.h"
+#include "game/core/game_logic_events.h"
 #include "game/session/game_logic.h"
-#include "game/session/game_logic_events.h"
 #include "game/session/game_progress.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"

@@ -1,9 +1,8 @@
-#include "app/autoplayer.h"
+#include "app/core/autoplayer.h"
 
 #include <limits>
 
-#include "app/game_view.h"
-#include "app/planner/planning_player.h"
+#include "app/core/game_view.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/cube.h"
 #include "game/board/items_generator.h"
@@ -99,21 +98,6 @@ std::optional<Vector2> SimplePlayer::Aim(Scene& /*scene*/, const GameView& view)
     target.y = 0.0f;
     const Vector3 screen = camera->WorldToScreenPoint(target);
     return Vector2(screen.x, screen.y);
-}
-
-const std::vector<std::string>& AutoplayerNames() {
-    static const std::vector<std::string> names = {"planner", "simple"};
-    return names;
-}
-
-std::unique_ptr<Autoplayer> MakeAutoplayer(const std::string& name, std::uint64_t seed) {
-    if (name == "planner") {
-        return std::make_unique<PlanningPlayer>(seed);
-    }
-    if (name == "simple") {
-        return std::make_unique<SimplePlayer>(seed);
-    }
-    return nullptr;
 }
 
 }  // namespace volley

@@ -12,6 +12,7 @@
 //   generator), and recalls after 20 seconds;
 // - "planner" plays candidate volleys on a private copy of the field and aims where the best one goes
 //   (planning_player.h).
+// The players by name: app/planner/autoplayers.h.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,10 +67,5 @@ class SimplePlayer : public Autoplayer {
   private:
     RandomGenerator _random;
 };
-
-// The names `--player` takes, the default first.
-const std::vector<std::string>& AutoplayerNames();
-// A player by name; nothing for an unknown name.
-std::unique_ptr<Autoplayer> MakeAutoplayer(const std::string& name, std::uint64_t seed);
 
 }  // namespace volley

@@ -1,4 +1,4 @@
-#include "app/data_folder.h"
+#include "app/core/data_folder.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,12 +1,13 @@
-#include "app/game_setup.h"
+#include "app/core/game_setup.h"
 
 #include "diagnostics/logger.h"
 #include "game/register_game_components.h"
-#include "platform/input/input_system.h"
 #include "platform/physics/components/physics_scene.h"
 #include "platform/register_platform_components.h"
 #include "platform/render/render_world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/widget_layer.h"
 #include "settings/register_settings_components.h"
 
 namespace volley {
@@ -31,6 +32,7 @@ std::unique_ptr<Engine> CreateEngine(std::function<std::unique_ptr<Scene>()> loa
         AttachInput(scene, input);
         scene.AddService(std::make_unique<PhysicsScene>());
         AttachRenderWorld(scene, render);
+        AttachWidgetLayer(scene);
     });
     return engine;
 }

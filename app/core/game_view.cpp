@@ -1,4 +1,4 @@
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"

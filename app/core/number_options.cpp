@@ -1,4 +1,4 @@
-#include "app/number_options.h"
+#include "app/core/number_options.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/balance/scene_overrides.h"
+#include "app/core/scene_overrides.h"
 
 namespace volley {
 

@@ -1,9 +1,9 @@
-#include "app/balance/scene_overrides.h"
+#include "app/core/scene_overrides.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "app/game_setup.h"
+#include "app/core/game_setup.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"

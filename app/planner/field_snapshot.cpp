@@ -2,14 +2,14 @@
 
 #include <unordered_map>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
 #include "game/balls/bounce_rule.h"
+#include "game/balls/finish_zone.h"
 #include "game/balls/raycast_mover.h"
 #include "game/board/bomb.h"
 #include "game/board/cube.h"
-#include "game/board/finish_zone.h"
 #include "game/board/item.h"
 #include "game/board/items_generator.h"
 #include "game/session/game_progress.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "app/planner/field_snapshot.h"
 #include "app/planner/volley_score.h"
 #include "app/planner/volley_simulation.h"

@@ -7,7 +7,7 @@
 // only randomness is its own generator, seeded from the run's seed.
 #include <cstdint>
 
-#include "app/autoplayer.h"
+#include "app/core/autoplayer.h"
 
 namespace volley {
 

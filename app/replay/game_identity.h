@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/balance/scene_overrides.h"
+#include "app/core/scene_overrides.h"
 
 namespace volley {
 

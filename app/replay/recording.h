@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/rect.h"
 #include "platform/input/input_event.h"
-#include "platform/ui/rect.h"
 
 namespace volley {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/run_options.h"
+#include "app/core/run_options.h"
 
 namespace volley {
 

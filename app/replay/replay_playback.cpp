@@ -12,13 +12,13 @@
 #include "app/replay/recording_format.h"
 #include "game/session/game_progress.h"
 #include "platform/core/random.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/time.h"
 #include "platform/services/background_flush.h"
 #include "platform/services/date_time.h"
 #include "platform/services/preferences.h"
 #include "platform/services/read_regular_file.h"
-#include "platform/ui/screen.h"
 #include "save/save_commands.h"
 
 namespace volley {

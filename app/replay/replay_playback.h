@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/balance/scene_overrides.h"
+#include "app/core/run_options.h"
+#include "app/core/scene_overrides.h"
 #include "app/replay/recording.h"
-#include "app/run_options.h"
 #include "platform/input/input_backend.h"
 
 namespace volley {

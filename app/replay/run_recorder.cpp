@@ -8,10 +8,10 @@
 #include "app/replay/game_identity.h"
 #include "app/run_stats.h"
 #include "game/session/game_progress.h"
+#include "platform/render/screen.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/date_time.h"
 #include "platform/services/read_regular_file.h"
-#include "platform/ui/screen.h"
 #include "save/save_commands.h"
 #include "save/save_game.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/run_options.h"
 #include "app/replay/recording.h"
 #include "app/replay/recording_format.h"
-#include "app/run_options.h"
 #include "platform/input/input_backend.h"
 
 namespace volley {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/game_setup.h"
-#include "app/game_view.h"
+#include "app/core/game_setup.h"
+#include "app/core/game_view.h"
 #include "app/report.h"
 #include "app/run_stats.h"
 #include "game/fx/fx_stats.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/autoplayer.h"
-#include "app/game_setup.h"
+#include "app/core/autoplayer.h"
+#include "app/core/game_setup.h"
 #include "fuzz/targets/contract.h"
 #include "game/fx/fx_stats.h"
 #include "platform/core/assert.h"

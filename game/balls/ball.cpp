@@ -1,9 +1,9 @@
 #include "game/balls/ball.h"
 
+#include "game/balls/finish_zone.h"
 #include "game/balls/raycast_mover.h"
-#include "game/board/finish_zone.h"
-#include "game/board/i_damageable.h"
-#include "game/session/ui_viewer_game.h"
+#include "game/core/i_damageable.h"
+#include "game/core/session_events.h"
 #include "platform/core/assert.h"
 #include "platform/physics/components/collider.h"
 #include "platform/physics/components/physics_scene.h"
@@ -20,11 +20,11 @@ void Ball::Awake() {
 }
 
 void Ball::OnEnable() {
-    UIViewerGame::ReturningToFinishEvent.Subscribe(this, &Ball::ReturningToFinish);
+    SessionEvents::ReturningToFinishEvent.Subscribe(this, &Ball::ReturningToFinish);
 }
 
 void Ball::OnDisable() {
-    UIViewerGame::ReturningToFinishEvent.Unsubscribe(this, &Ball::ReturningToFinish);
+    SessionEvents::ReturningToFinishEvent.Unsubscribe(this, &Ball::ReturningToFinish);
 }
 
 void Ball::Shoot(const Vector3& direction) {

@@ -3,9 +3,9 @@
 // is the RaycastMover on the same object, looked up when the ball is created.
 //
 // While enabled (waiting at the launch point or in flight) a ball listens to
-// UIViewerGame::ReturningToFinishEvent: the back-to-finish button returns every active ball at once.
-// Returning deactivates the ball's object (which stops the mover, ends the subscription and frees the
-// ball for its pool) and then raises BallReturnedEvent.
+// UIViewerGame::ReturningToFinishEvent (game/core/session_events.h): the back-to-finish button returns every
+// active ball at once. Returning deactivates the ball's object (which stops the mover, ends the subscription
+// and frees the ball for its pool) and then raises BallReturnedEvent.
 #include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/scene/component.h"

@@ -3,7 +3,7 @@
 #include "game/balls/ball.h"
 #include "game/balls/touch_input.h"
 #include "game/balls/trajectory_renderer.h"
-#include "game/session/game_progress.h"
+#include "game/core/i_balls_count.h"
 #include "platform/core/assert.h"
 #include "platform/physics/components/physics.h"
 #include "platform/render/camera.h"

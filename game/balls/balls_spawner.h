@@ -26,7 +26,7 @@
 namespace volley {
 
 class Camera;
-class GameProgress;
+class IBallsCount;
 class TrajectoryRenderer;
 
 class BallsSpawner : public Component {
@@ -52,7 +52,7 @@ class BallsSpawner : public Component {
     // Right after each ball of a volley was launched (for sounds; the game itself does not listen).
     Event<> LaunchedBallEvent;
 
-    void Init(GameProgress* gameProgress) { _gameProgress = gameProgress; }
+    void Init(const IBallsCount* gameProgress) { _gameProgress = gameProgress; }
     // A ball from the pool, placed at the launcher's world position and activated, becomes the waiting
     // ball.
     void SpawnBall();
@@ -115,7 +115,7 @@ class BallsSpawner : public Component {
     std::optional<Coroutine> _shootJob;
     int _ballCountCurrent = 0;
     int _ballsToLaunch = 0;
-    GameProgress* _gameProgress = nullptr;
+    const IBallsCount* _gameProgress = nullptr;
 };
 
 }  // namespace volley

@@ -1,6 +1,6 @@
 #include "game/board/along_z_mover.h"
 
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "platform/core/random.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"

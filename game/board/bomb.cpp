@@ -1,7 +1,7 @@
 #include "game/board/bomb.h"
 
 #include "game/balls/ball.h"
-#include "game/board/i_damageable.h"
+#include "game/core/i_damageable.h"
 #include "platform/physics/components/collider.h"
 #include "platform/physics/components/physics.h"
 #include "platform/scene/game_object.h"

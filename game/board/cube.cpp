@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/assert.h"
+#include "platform/feedback/feedback_player.h"
 #include "platform/scene/game_object.h"
-#include "platform/services/feedback/feedback_player.h"
 #include "platform/ui/text.h"
 
 namespace volley {

@@ -6,12 +6,12 @@
 // near or far. Its disable handler undoes the subscription, the feedback, the view's offset and the pulse,
 // so that a block taken from the pool again starts fresh (Init then sets its health).
 #include "game/board/bomb.h"
-#include "game/board/i_damageable.h"
 #include "game/board/item.h"
 #include "game/board/scaler.h"
+#include "game/core/i_damageable.h"
 #include "platform/core/event.h"
+#include "platform/feedback/feedback_player.h"
 #include "platform/render/material.h"
-#include "platform/services/feedback/feedback_player.h"
 #include "platform/ui/text.h"
 
 namespace volley {

@@ -1,7 +1,7 @@
 #pragma once
 // The hit pulse of a block's view: its local scale shrinks from 1.0 to 0.8 in 0.1 s and grows back in
 // the next 0.1 s (scaled time). A plain object owned by the block.
-#include "platform/services/tween/tween.h"
+#include "platform/tween/tween.h"
 
 namespace volley {
 

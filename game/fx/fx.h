@@ -16,10 +16,10 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/math.h"
+#include "platform/feedback/feedback_player.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
-#include "platform/services/feedback/feedback_player.h"
 
 namespace volley {
 

@@ -1,6 +1,6 @@
 #include "game/fx/session_sounds.h"
 
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "platform/scene/time.h"
 
 namespace volley {

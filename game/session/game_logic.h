@@ -4,7 +4,7 @@
 // runs the new-round sequence when every ball is back; a row reaching the finish line stops it.
 #include <optional>
 
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
 

@@ -10,7 +10,7 @@
 #include "game/board/along_z_mover.h"
 #include "game/board/cube.h"
 #include "game/board/items_generator.h"
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "platform/core/log.h"
 #include "platform/core/saturating.h"
 #include "platform/physics/collider_shape.h"

@@ -3,6 +3,7 @@
 // record. Every write of a number stores it in the record and then raises its change event with the new
 // value, also when the value did not change. The record is saved when a round completes, at game over
 // and when a new game starts; it is loaded at start-up, when the field is restored from it.
+#include "game/core/i_balls_count.h"
 #include "game/session/progress_data.h"
 #include "platform/core/event.h"
 #include "platform/scene/component.h"
@@ -12,7 +13,7 @@ namespace volley {
 
 class ItemsGenerator;
 
-class GameProgress : public Component {
+class GameProgress : public Component, public IBallsCount {
   public:
     using ProgressData = volley::ProgressData;
 
@@ -38,7 +39,7 @@ class GameProgress : public Component {
     int HighScore() const { return _progressData.HighScore; }
     int Round() const { return _progressData.Round; }
     int BestRound() const { return _progressData.BestRound; }
-    int BallsCount() const { return _progressData.BallsCount; }
+    int BallsCount() const override { return _progressData.BallsCount; }
     bool IsGameOver() const { return _progressData.IsGameOver; }
     const ProgressData& progressData() const { return _progressData; }
 

@@ -2,7 +2,7 @@
 
 #include "game/balls/balls_spawner.h"
 #include "game/board/along_z_mover.h"
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "game/session/ui_viewer_game.h"
 #include "game/session/ui_viewer_game_over.h"
 #include "platform/core/assert.h"

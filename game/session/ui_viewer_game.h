@@ -6,6 +6,7 @@
 // shows the decimal value and nothing else) and to the clicks of its button. A click hides the button at
 // once, so it cannot be clicked twice, and then raises ReturningToFinishEvent, which every active ball
 // answers by returning.
+#include "game/core/session_events.h"
 #include "game/session/ui_viewer.h"
 #include "platform/core/event.h"
 #include "platform/ui/button.h"
@@ -15,8 +16,8 @@ namespace volley {
 
 class UIViewerGame : public UIViewer {
   public:
-    // The back-to-finish button was clicked.
-    static inline Event<> ReturningToFinishEvent;
+    // The back-to-finish button was clicked (the event itself lives in game/core for the balls).
+    static inline Event<>& ReturningToFinishEvent = SessionEvents::ReturningToFinishEvent;
 
     void ShowButtonBackToFinish();
     void HideButtonBackToFinish();

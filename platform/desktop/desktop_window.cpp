@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/render/quality_settings.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/screen.h"
 
 namespace volley {
 

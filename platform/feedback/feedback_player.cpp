@@ -1,4 +1,4 @@
-#include "platform/services/feedback/feedback_player.h"
+#include "platform/feedback/feedback_player.h"
 
 #include <cmath>
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/assert.h"
-#include "platform/ui/event_system.h"
 
 namespace volley {
 namespace {
@@ -195,10 +194,8 @@ void InputSystem::Advance(const std::vector<InputEvent>& events) {
         }
         _waiting.pop_front();
     }
-    if (owner() != nullptr) {
-        if (EventSystem* events = owner()->Service<EventSystem>()) {
-            events->Process(*this);
-        }
+    if (_pointerReader != nullptr) {
+        _pointerReader->Process(*this);
     }
 }
 
@@ -239,10 +236,5 @@ bool GetMouseButtonUp(int button) {
 }
 
 }  // namespace Input
-
-void AttachInput(Scene& scene, InputBackend* backend) {
-    scene.AddService(std::make_unique<InputSystem>(backend));
-    scene.AddService(std::make_unique<EventSystem>());
-}
 
 }  // namespace volley

@@ -1,7 +1,8 @@
 #pragma once
 // The per-frame touch and mouse state of a scene, built from a back end's events at the beginning of
-// every frame (the scene services' BeginFrame), before anything else of the frame runs; then the
-// user-interface event system of the scene, if any, gets the frame's pointer presses and releases.
+// every frame (the scene services' BeginFrame), before anything else of the frame runs; then its pointer
+// reader, if any (the user-interface event system, platform/ui/event_system.h), gets the frame's pointer
+// presses and releases.
 //
 // Rules:
 // - A touch is Began in its first frame, Moved in frames in which its position changed, Stationary
@@ -25,6 +26,21 @@
 
 namespace volley {
 
+class InputSystem;
+
+// What reads each frame's pointer once the input has built it. The widgets' pointer selection sits
+// above the input and registers itself here, so that the input knows no widget.
+class PointerReader {
+  public:
+    virtual ~PointerReader() = default;
+    virtual void Process(const InputSystem& input) = 0;
+
+  protected:
+    PointerReader() = default;
+    PointerReader(const PointerReader&) = default;
+    PointerReader& operator=(const PointerReader&) = default;
+};
+
 class InputSystem : public SceneService {
   public:
     static constexpr int MouseButtonCount = 3;
@@ -39,6 +55,8 @@ class InputSystem : public SceneService {
     static InputSystem* Current();
 
     void SetBackend(InputBackend* backend) { _backend = backend; }
+    // Not owned; it must outlive the system or be taken away first (nullptr).
+    void SetPointerReader(PointerReader* reader) { _pointerReader = reader; }
     bool simulateMouseWithTouches() const { return _simulateMouse; }
     void SetSimulateMouseWithTouches(bool simulate) { _simulateMouse = simulate; }
 
@@ -50,7 +68,7 @@ class InputSystem : public SceneService {
     bool GetMouseButton(int button) const;
     bool GetMouseButtonUp(int button) const;
 
-    // Polls the back end and builds this frame's state; then feeds the event system.
+    // Polls the back end and builds this frame's state; then feeds the pointer reader.
     void BeginFrame() override;
     // Builds the next frame's state from these events (and any still waiting), without a back end.
     void Advance(const std::vector<InputEvent>& events);
@@ -70,6 +88,7 @@ class InputSystem : public SceneService {
     void ApplyMouse(InputEventType type, int button, const Vector2& position);
 
     InputBackend* _backend = nullptr;
+    PointerReader* _pointerReader = nullptr;
     std::vector<Touch> _touches;
     std::array<Button, MouseButtonCount> _buttons{};
     Vector2 _mousePosition{0.0f};
@@ -90,8 +109,5 @@ bool GetMouseButtonDown(int button);
 bool GetMouseButton(int button);
 bool GetMouseButtonUp(int button);
 }  // namespace Input
-
-// Adds the input system and the user-interface event system to a scene; call from a scene hook.
-void AttachInput(Scene& scene, InputBackend* backend);
 
 }  // namespace volley

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
-#include "platform/ui/screen.h"
 
 namespace volley {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/rect.h"
 #include "platform/render/mesh.h"
 #include "platform/render/mesh_registry.h"
-#include "platform/ui/rect.h"
 
 namespace volley {
 

@@ -2,58 +2,23 @@
 
 #include <cmath>
 
+#include "platform/core/member_list.h"
 #include "platform/render/camera.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/particles_at.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
-#include "platform/ui/event_system.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/text.h"
-#include "platform/ui/widget_painter.h"
-#include "platform/ui/widget_walker.h"
 
 namespace volley {
-namespace {
-
-// Members keep their place in the list, so leaving is a swap with the last member.
-template <class T, class IndexOf>
-void AddMember(std::vector<T*>& list, T& member, IndexOf indexOf) {
-    if (indexOf(member) >= 0) {
-        return;
-    }
-    indexOf(member) = static_cast<int>(list.size());
-    list.push_back(&member);
-}
-
-template <class T, class IndexOf>
-void RemoveMember(std::vector<T*>& list, T& member, IndexOf indexOf) {
-    const int index = indexOf(member);
-    if (index < 0) {
-        return;
-    }
-    T* last = list.back();
-    list[static_cast<std::size_t>(index)] = last;
-    indexOf(*last) = index;
-    list.pop_back();
-    indexOf(member) = -1;
-}
-
-}  // namespace
 
 void RenderWorld::Join(Renderer& renderer) {
     AddMember(_renderers, renderer, [](Renderer& r) -> int& { return r._worldIndex; });
 }
 void RenderWorld::Leave(Renderer& renderer) {
     RemoveMember(_renderers, renderer, [](Renderer& r) -> int& { return r._worldIndex; });
-}
-void RenderWorld::JoinLabel(Text& label) {
-    AddMember(_labels, label, [](Text& t) -> int& { return t._worldIndex; });
-}
-void RenderWorld::LeaveLabel(Text& label) {
-    RemoveMember(_labels, label, [](Text& t) -> int& { return t._worldIndex; });
 }
 
 void RenderWorld::AddRenderer(RenderFrame& frame, const Renderer& renderer) const {
@@ -100,22 +65,6 @@ void RenderWorld::AddParticles(RenderFrame& frame, const Renderer& renderer) con
                       frame.particles);
 }
 
-void RenderWorld::AddLabel(RenderFrame& frame, const Camera& camera, const Text& label) const {
-    if (label.text().empty()) {
-        return;
-    }
-    const Vector3 world = label.gameObject()->position();
-    const Vector3 screen = camera.WorldToScreenPoint(world);
-    if (!(screen.z > camera.nearClipPlane())) {
-        return;
-    }
-    const float pixels = label.fontSize() * UiScale();
-    const float width = pixels * 8.0f;
-    const Rect rect{screen.x - width * 0.5f, screen.y - pixels * 0.5f, width, pixels};
-    frame.labels.push_back(WorldLabelDraw{
-        world, screen, TextDraw{label.text(), rect, pixels, TextAlign::Center, label.color()}});
-}
-
 void RenderWorld::BuildFrame(RenderFrame& frame) const {
     frame.Clear();
     frame.viewportWidth = Screen::width();
@@ -135,13 +84,9 @@ void RenderWorld::BuildFrame(RenderFrame& frame) const {
         for (const Renderer* renderer : _renderers) {
             AddRenderer(frame, *renderer);
         }
-        for (const Text* label : _labels) {
-            AddLabel(frame, *camera, *label);
-        }
     }
-    if (owner() != nullptr) {
-        WalkWidgets(*owner(), _widgets);
-        PaintWidgets(_widgets, owner()->Service<EventSystem>(), frame.widgets);
+    if (_overlay != nullptr) {
+        _overlay->AddTo(frame, camera);
     }
 }
 

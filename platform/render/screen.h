@@ -2,7 +2,7 @@
 // The display: its size in pixels and the safe area that no notch, rounded corner or system bar covers.
 // The window (or a test) sets them; headless runs keep a portrait phone of 1080 x 2340 with a full safe
 // area. Main thread only.
-#include "platform/ui/rect.h"
+#include "platform/core/rect.h"
 
 namespace volley::Screen {
 

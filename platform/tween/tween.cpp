@@ -1,4 +1,4 @@
-#include "platform/services/tween/tween.h"
+#include "platform/tween/tween.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
-#include "platform/services/tween/tween_runner.h"
+#include "platform/tween/tween_runner.h"
 
 namespace volley {
 namespace {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "platform/scene/scene.h"
-#include "platform/services/tween/tween.h"
+#include "platform/tween/tween.h"
 
 namespace volley {
 

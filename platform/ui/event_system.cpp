@@ -1,6 +1,7 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/input/input_system.h"
@@ -161,6 +162,12 @@ void EventSystem::Forget(const Selectable& selectable) {
     if (_focused == &selectable) {
         _focused = nullptr;
     }
+}
+
+void AttachInput(Scene& scene, InputBackend* backend) {
+    InputSystem* input = scene.AddService(std::make_unique<InputSystem>(backend));
+    EventSystem* events = scene.AddService(std::make_unique<EventSystem>());
+    input->SetPointerReader(events);
 }
 
 }  // namespace volley

@@ -20,15 +20,15 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/input/input_system.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/widget_walker.h"
 
 namespace volley {
 
-class InputSystem;
 class Selectable;
 
-class EventSystem : public SceneService {
+class EventSystem : public SceneService, public PointerReader {
   public:
     EventSystem();
     ~EventSystem() override;
@@ -56,7 +56,7 @@ class EventSystem : public SceneService {
     void PointerUp(int pointerId, const Vector2& position, bool canceled = false);
 
     // The frame's presses and releases: the touches when there are any, otherwise mouse button 0.
-    void Process(const InputSystem& input);
+    void Process(const InputSystem& input) override;
 
     // A selectable that is going away (called by Selectable).
     void Forget(const Selectable& selectable);
@@ -74,5 +74,8 @@ class EventSystem : public SceneService {
     GameObject* _selected = nullptr;
     const Selectable* _focused = nullptr;
 };
+
+// Adds the input system and the user-interface event system over it to a scene; call from a scene hook.
+void AttachInput(Scene& scene, InputBackend* backend);
 
 }  // namespace volley

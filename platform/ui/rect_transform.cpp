@@ -1,8 +1,8 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/screen.h"
 
 namespace volley {
 namespace {

@@ -4,9 +4,9 @@
 // rectangle is that of the nearest ancestor with a RectTransform; a canvas, and an object under no
 // rectangle at all, spans the screen. The defaults stretch over the whole parent.
 #include "platform/core/math.h"
+#include "platform/core/rect.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
-#include "platform/ui/rect.h"
 
 namespace volley {
 

@@ -1,8 +1,8 @@
 #include "platform/ui/text.h"
 
-#include "platform/render/render_world.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/widget_layer.h"
 
 namespace volley {
 
@@ -16,14 +16,14 @@ bool Text::IsWorldLabel() const {
 }
 
 void Text::OnEnable() {
-    if (RenderWorld* world = RenderWorld::Of(scene()); world != nullptr && IsWorldLabel()) {
-        world->JoinLabel(*this);
+    if (WidgetLayer* layer = WidgetLayer::Of(scene()); layer != nullptr && IsWorldLabel()) {
+        layer->JoinLabel(*this);
     }
 }
 
 void Text::OnDisable() {
-    if (RenderWorld* world = RenderWorld::Of(scene())) {
-        world->LeaveLabel(*this);
+    if (WidgetLayer* layer = WidgetLayer::Of(scene())) {
+        layer->LeaveLabel(*this);
     }
 }
 

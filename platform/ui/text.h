@@ -50,12 +50,12 @@ class Text : public Component {
     }
 
   private:
-    friend class RenderWorld;
+    friend class WidgetLayer;
     std::string _text;
     float _fontSize = 24.0f;
     Color _color{1.0f, 1.0f, 1.0f, 1.0f};
     TextAlign _alignment = TextAlign::Center;
-    int _worldIndex = -1;  // place in the render world's label list, -1 when not in it
+    int _worldIndex = -1;  // place in the widget layer's label list, -1 when not in it
 };
 
 // Alignment fields read "left", "center" or "right".

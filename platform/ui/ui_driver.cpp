@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/ui/rect.h"
+#include "platform/core/rect.h"
 
 namespace volley::web {
 

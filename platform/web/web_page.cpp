@@ -4,8 +4,8 @@
 #include <emscripten/html5.h>
 
 #include "platform/render/quality_settings.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/screen.h"
 #include "platform/web/webgl_context_reset.h"
 
 namespace volley::web {

@@ -7,8 +7,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "app/game_setup.h"
-#include "app/game_view.h"
+#include "app/core/game_setup.h"
+#include "app/core/game_view.h"
 #include "game/board/cube.h"
 #include "game/board/cylinder.h"
 #include "game/board/health_tint.h"
@@ -23,10 +23,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/screen.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/quit_control.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider_value_text.h"
 #include "platform/ui/text.h"

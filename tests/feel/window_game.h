@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/game_setup.h"
-#include "app/game_view.h"
+#include "app/core/game_setup.h"
+#include "app/core/game_view.h"
 #include "app/window_play.h"
 #include "platform/core/random.h"
 #include "platform/desktop/desktop_window.h"

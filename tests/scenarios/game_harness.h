@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_setup.h"
-#include "app/game_view.h"
+#include "app/core/game_setup.h"
+#include "app/core/game_view.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/items_generator.h"
 #include "game/session/game_logic.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "game/board/along_z_mover.h"
 #include "game_harness.h"
 #include "platform/core/log.h"

@@ -14,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/register_platform_components.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_loader.h"
@@ -21,7 +22,6 @@
 #include "platform/services/data_directories.h"
 #include "platform/services/haptics/vibration.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/screen.h"
 #include "settings/register_settings_components.h"
 
 namespace volley::settingstest {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "app/game_setup.h"
+#include "app/core/game_setup.h"
 #include "platform/core/log.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/gl/gl_lighting.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/screen.h"
 #include "support/temp_data_folders.h"
 #include "window/xvfb_display.h"
 

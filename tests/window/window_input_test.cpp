@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "app/run_volley.h"
 #include "app/window_runner.h"
 #include "platform/input/input_system.h"

@@ -2,7 +2,7 @@
 // them, the pause panel over the field at launch, the aim line while dragging, the round on the HUD.
 #include <algorithm>
 
-#include "app/game_view.h"
+#include "app/core/game_view.h"
 #include "game/board/cube.h"
 #include "game/board/cylinder.h"
 #include "game/board/health_tint.h"

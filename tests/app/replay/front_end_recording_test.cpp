@@ -11,8 +11,8 @@
 #include "app/run_volley.h"
 #include "platform/core/log.h"
 #include "platform/headless/scripted_input.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/ui_driver.h"
 #include "support/temp_data_folders.h"
 

@@ -17,16 +17,16 @@
 #include "game/register_game_components.h"
 #include "platform/core/log.h"
 #include "platform/headless/scripted_input.h"
-#include "platform/input/input_system.h"
 #include "platform/physics/components/physics_scene.h"
 #include "platform/register_platform_components.h"
+#include "platform/render/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/time.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/screen.h"
+#include "platform/ui/event_system.h"
 #include "save/save_game.h"
 
 namespace volley::testing {

@@ -3,7 +3,7 @@
 
 #include "board_scene.h"
 #include "game/board/along_z_mover.h"
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 
 namespace volley::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include "game/board/cube.h"
 #include "game/board/pickupable_ball.h"
 #include "game/board/triangle.h"
-#include "platform/services/feedback/feedback_player.h"
-#include "platform/services/tween/tween.h"
+#include "platform/feedback/feedback_player.h"
+#include "platform/tween/tween.h"
 
 namespace volley::testing {
 namespace {

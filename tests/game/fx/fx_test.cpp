@@ -13,8 +13,8 @@
 #include "game/fx/vfx_player.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/feedback/feedback_player.h"
 #include "platform/render/renderer.h"
-#include "platform/services/feedback/feedback_player.h"
 
 namespace volley::fxtest {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/balls/raycast_mover.h"
 #include "game/balls/touch_input.h"
 #include "game/board/along_z_mover.h"
-#include "game/session/game_logic_events.h"
+#include "game/core/game_logic_events.h"
 #include "game/session/game_progress.h"
 #include "game/session/pause_panel.h"
 #include "game/session/ui_viewer_game.h"

@@ -12,12 +12,12 @@
 #include "platform/headless/scripted_input.h"
 #include "platform/input/input_system.h"
 #include "platform/register_platform_components.h"
+#include "platform/render/screen.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/time.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/screen.h"
 
 namespace volley::widgettest {
 
