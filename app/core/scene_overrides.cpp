@@ -1,5 +1,6 @@
 #include "app/core/scene_overrides.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,38 @@ int Apply(nlohmann::ordered_json& object, const SceneOverride& change) {
     return changed;
 }
 
+// Checks a parsed override against the registered component types; `form` starts its messages.
+SceneOverride Checked(SceneOverride change, const std::string& form, const std::string& valueText) {
+    const std::string& text = change.text;
+    RegisterAllComponents();
+    const ComponentType* type = ComponentRegistry::Instance().Find(change.component);
+    if (type == nullptr) {
+        std::string hint;
+        for (const std::string& name : ComponentRegistry::Instance().Names()) {
+            if (name.size() > change.component.size() && name.ends_with(change.component)) {
+                hint = " (did you mean " + name + "?)";
+            }
+        }
+        throw SceneOverrideError(form + text + ": no component type " + change.component + hint);
+    }
+    const FieldInfo* field = type->FindField(change.field);
+    if (field == nullptr) {
+        std::string names;
+        for (const FieldInfo& known : type->fields) {
+            names += (names.empty() ? "" : ", ") + known.name;
+        }
+        throw SceneOverrideError(form + text + ": " + change.component + " has no field " + change.field +
+                                 " (its fields: " + names + ")");
+    }
+    const std::unique_ptr<Component> fresh = type->create();
+    const nlohmann::json current = field->write(*fresh);
+    if (!SameKind(current, change.value)) {
+        throw SceneOverrideError(form + text + ": " + change.component + "." + change.field + " takes " +
+                                 KindOf(current) + ", not " + valueText);
+    }
+    return change;
+}
+
 }  // namespace
 
 SceneOverride ParseSceneOverride(const std::string& text) {
@@ -88,33 +121,39 @@ SceneOverride ParseSceneOverride(const std::string& text) {
     if (change.value.is_discarded()) {
         change.value = valueText;
     }
-    RegisterAllComponents();
-    const ComponentType* type = ComponentRegistry::Instance().Find(change.component);
-    if (type == nullptr) {
-        std::string hint;
-        for (const std::string& name : ComponentRegistry::Instance().Names()) {
-            if (name.size() > change.component.size() && name.ends_with(change.component)) {
-                hint = " (did you mean " + name + "?)";
-            }
-        }
-        throw SceneOverrideError("--set " + text + ": no component type " + change.component + hint);
+    return Checked(std::move(change), "--set ", valueText);
+}
+
+SceneOverride ParsePageSceneOverride(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    const std::size_t dot = text.find('.');
+    if (colon == std::string::npos || dot == std::string::npos || dot > colon || dot == 0 ||
+        dot + 1 == colon) {
+        throw SceneOverrideError("set=" + text + ": expected Type.field:number");
     }
-    const FieldInfo* field = type->FindField(change.field);
-    if (field == nullptr) {
-        std::string names;
-        for (const FieldInfo& known : type->fields) {
-            names += (names.empty() ? "" : ", ") + known.name;
-        }
-        throw SceneOverrideError("--set " + text + ": " + change.component + " has no field " + change.field +
-                                 " (its fields: " + names + ")");
+    SceneOverride change;
+    change.text = text;
+    change.component = text.substr(0, dot);
+    change.field = text.substr(dot + 1, colon - dot - 1);
+    const std::string valueText = text.substr(colon + 1);
+    std::size_t used = 0;
+    double number = 0.0;
+    try {
+        number = std::stod(valueText, &used);
+    } catch (const std::exception&) {
+        used = 0;
     }
-    const std::unique_ptr<Component> fresh = type->create();
-    const nlohmann::json current = field->write(*fresh);
-    if (!SameKind(current, change.value)) {
-        throw SceneOverrideError("--set " + text + ": " + change.component + "." + change.field + " takes " +
-                                 KindOf(current) + ", not " + valueText);
+    if (valueText.empty() || used != valueText.size() || !std::isfinite(number)) {
+        throw SceneOverrideError("set=" + text + ": " + valueText + " is not a number");
     }
-    return change;
+    // A whole number stays one, for the fields that take whole numbers.
+    const double whole = std::round(number);
+    if (whole == number && std::abs(whole) < 1e15) {
+        change.value = static_cast<long long>(whole);
+    } else {
+        change.value = number;
+    }
+    return Checked(std::move(change), "set=", valueText);
 }
 
 std::string ApplySceneOverrides(const std::string& sceneText, const std::vector<SceneOverride>& overrides) {

@@ -1,8 +1,9 @@
 #pragma once
-// Scene numbers set from the command line: `--set Component.field=value` changes that field on every
+// Scene numbers set from the command line or the web page's address: `--set Component.field=value` (or
+// the page's `set=Component.field:number`) changes that field on every
 // component of that type in the scene description (objects and templates) before the scene loads, so a
 // designer can try other periods, pool sizes or powers without editing the file. The value is JSON text
-// (a bare word is taken as a string).
+// (a bare word is taken as a string). The description is changed in memory; no file is written.
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,9 @@ struct SceneOverrideError : std::runtime_error {
 // the field must exist and the value must have the kind of the field's value (number, whole number,
 // true/false, text, list of the same length). Throws SceneOverrideError saying what is wrong.
 SceneOverride ParseSceneOverride(const std::string& text);
+// The web page's form of the same override, `Type.field:number` (its `set=` parameter): the number as
+// strtod reads it, a whole one kept whole; checked as ParseSceneOverride checks.
+SceneOverride ParsePageSceneOverride(const std::string& text);
 
 // The scene description text with the overrides applied; throws SceneOverrideError when the scene has
 // no component of an override's type, or its text is not JSON.

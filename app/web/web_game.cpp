@@ -80,40 +80,6 @@ EM_JS(void, volley_page_graphics_lost, (const char* reason), {
 });
 // clang-format on
 
-// The scene description with the page's field overrides, written to a file of its own.
-std::string SceneWithOverrides(const std::string& scenePath,
-                               const std::vector<WebGameOptions::FieldOverride>& overrides) {
-    std::ifstream in(scenePath);
-    nlohmann::json scene = nlohmann::json::parse(in);
-    const auto visit = [&overrides](auto& self, nlohmann::json& node) -> void {
-        if (node.is_object()) {
-            const std::string type = node.value("type", "");
-            for (const WebGameOptions::FieldOverride& change : overrides) {
-                if (change.type == type) {
-                    // A whole number stays one, for the fields that take integers.
-                    const double whole = std::round(change.value);
-                    if (whole == change.value && std::abs(whole) < 1e15) {
-                        node[change.field] = static_cast<long long>(whole);
-                    } else {
-                        node[change.field] = change.value;
-                    }
-                }
-            }
-            for (auto& [key, child] : node.items()) {
-                self(self, child);
-            }
-        } else if (node.is_array()) {
-            for (auto& child : node) {
-                self(self, child);
-            }
-        }
-    };
-    visit(visit, scene);
-    const std::string path = "/tmp/scene.json";
-    std::ofstream(path) << scene.dump();
-    return path;
-}
-
 void StartEngine(WebGame& game) {
     const WebGameOptions& options = game.options;
     Application::SetPersistentDataPath(options.storageFolder + "/data");
@@ -143,10 +109,9 @@ void StartEngine(WebGame& game) {
     Haptics::Install(std::make_shared<WebHapticsDevice>());
     InstallUrlLauncher();
     FxStats::Reset();
-    const std::string scene = options.fieldOverrides.empty()
-                                  ? options.scene
-                                  : SceneWithOverrides(options.scene, options.fieldOverrides);
-    game.engine = CreateEngine(scene, EngineBackends{game.page.get(), &game.page->renderer()});
+    game.engine =
+        CreateEngine([&options] { return LoadSceneWithOverrides(options.scene, options.fieldOverrides); },
+                     EngineBackends{game.page.get(), &game.page->renderer()});
     try {
         game.engine->Start();
     } catch (const std::exception& failure) {
@@ -255,14 +220,10 @@ void ReadPageParameters(WebGameOptions& options) {
             } else if (key == "balls") {
                 options.balls = std::max(1, std::stoi(value));
             } else if (key == "set") {
-                const auto dot = value.find('.'), colon = value.find(':');
-                if (dot == std::string::npos || colon == std::string::npos || colon < dot) {
-                    throw std::invalid_argument("not Type.field:number");
-                }
-                options.fieldOverrides.push_back({value.substr(0, dot),
-                                                  value.substr(dot + 1, colon - dot - 1),
-                                                  std::stod(value.substr(colon + 1))});
+                options.fieldOverrides.push_back(ParsePageSceneOverride(value));
             }
+        } catch (const SceneOverrideError& error) {
+            Debug::LogWarning(std::string(error.what()) + "; ignored");
         } catch (const std::exception&) {
             Debug::LogWarning("Page parameter " + key + "=" + value + " is not understood; ignored");
         }

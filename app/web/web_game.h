@@ -12,11 +12,14 @@
 // Page parameters (the address's query), for tests and benchmarks: seed=N seeds every random source;
 // balls=N starts a new game with N balls (written as the saved record before the scene loads);
 // set=Type.field:number sets a number field of every component of that type in the scene description
-// (repeatable; for example set=RaycastMover._speed:2). A page with balls or set keeps its data in a
+// (repeatable; for example set=RaycastMover._speed:2), checked as --set is; one that does not fit is
+// ignored with a warning. A page with balls or set keeps its data in a
 // storage folder of its own (storageFolder + "-trial"), apart from the player's.
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/core/scene_overrides.h"
 
 namespace volley::web {
 
@@ -26,12 +29,7 @@ struct WebGameOptions {
     std::string storageFolder;  // the folder kept in the browser's storage
     std::optional<unsigned long long> seed;
     std::optional<int> balls;
-    struct FieldOverride {
-        std::string type;
-        std::string field;
-        double value = 0.0;
-    };
-    std::vector<FieldOverride> fieldOverrides;
+    std::vector<SceneOverride> fieldOverrides;  // set=, checked as --set is (app/core/scene_overrides.h)
 };
 
 // Reads the page's query parameters into `options` (the others keep their values).
