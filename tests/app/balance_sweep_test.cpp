@@ -19,6 +19,7 @@
 #include "app/balance/slurm_submit.h"
 #include "app/run_volley.h"
 #include "platform/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace volley {
 namespace {
@@ -61,17 +62,8 @@ Ran Volley(const std::vector<std::string>& arguments) {
 
 class BalanceSweepTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        EngineLog::SilenceConsole();
-        _root = fs::temp_directory_path() / ("volley-sweep-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(_root);
-        fs::create_directories(_root);
-    }
-    void TearDown() override {
-        EngineLog::SetConsoleLevel(LogType::Warning);
-        fs::remove_all(_root);
-    }
+    void SetUp() override { EngineLog::SilenceConsole(); }
+    void TearDown() override { EngineLog::SetConsoleLevel(LogType::Warning); }
     // A plan of quick games of the planning player.
     fs::path Plan(const std::string& name, int games, int shardSize,
                   const std::vector<std::string>& extra = {}, const std::string& roundLimit = "12") {
@@ -86,7 +78,8 @@ class BalanceSweepTest : public ::testing::Test {
         EXPECT_EQ(ran.status, 0) << ran.err;
         return _root / name;
     }
-    fs::path _root;
+    test_support::TempFolder _temp{"volley-sweep"};
+    const fs::path _root = _temp.path();
 };
 
 TEST_F(BalanceSweepTest, EveryPointIsTheRunOfItsSettings) {
