@@ -1,5 +1,6 @@
 #include "platform/scene/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -11,9 +12,11 @@
 
 namespace volley {
 namespace {
-Engine*& CurrentEngine() {
-    static Engine* engine = nullptr;
-    return engine;
+// Live engines, newest last. Each one leaves the list when it goes, whatever the order, so Current() never
+// names a destroyed engine.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
 }
 // Keeps 100 steps in 2 s of 1/60 s frames despite float rounding of the frame time.
 constexpr double StepTolerance = 1e-6;
@@ -21,8 +24,7 @@ constexpr double StepTolerance = 1e-6;
 
 Engine::Engine(SceneBuilder builder) : _builder(std::move(builder)) {
     TimeControl::Reset();
-    _previous = CurrentEngine();
-    CurrentEngine() = this;
+    LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -30,11 +32,12 @@ Engine::~Engine() {
         _scene->Unload();
         _scene.reset();
     }
-    CurrentEngine() = _previous;
+    auto& engines = LiveEngines();
+    engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
 }
 
 Engine* Engine::Current() {
-    return CurrentEngine();
+    return LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
 std::unique_ptr<Scene> Engine::ReadScene() {

@@ -64,7 +64,8 @@ class Engine {
     int reloads() const { return _reloads; }
     const FrameTimings& lastFrameTimings() const { return _timings; }
 
-    // The engine of the running game, for scene reloads and quitting from components.
+    // The engine of the running game (the newest one alive), for scene reloads and quitting from
+    // components; nullptr when none is alive.
     static Engine* Current();
 
   private:
@@ -85,7 +86,6 @@ class Engine {
     bool _inFrame = false;
     bool _reloadRequested = false;
     bool _quitRequested = false;
-    Engine* _previous = nullptr;
 };
 
 namespace SceneManager {

@@ -1,6 +1,8 @@
 #include "platform/physics/components/physics_scene.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
@@ -8,15 +10,28 @@
 #include "platform/scene/game_object.h"
 
 namespace volley {
+namespace {
+
+// Live bridges, newest last. Each one leaves the list when it goes, whatever the order, so Current()
+// never names a destroyed one.
+std::vector<PhysicsScene*>& LiveScenes() {
+    static std::vector<PhysicsScene*> scenes;
+    return scenes;
+}
+
+}  // namespace
+
 PhysicsScene::PhysicsScene(const PhysicsWorldSettings& settings) : _world(settings) {
-    _previous = _current;
-    _current = this;
+    LiveScenes().push_back(this);
 }
 
 PhysicsScene::~PhysicsScene() {
-    if (_current == this) {
-        _current = _previous;
-    }
+    auto& scenes = LiveScenes();
+    scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
+}
+
+PhysicsScene* PhysicsScene::Current() {
+    return LiveScenes().empty() ? nullptr : LiveScenes().back();
 }
 
 void PhysicsScene::Register(Collider& collider) {

@@ -33,8 +33,8 @@ class PhysicsScene : public SceneService {
     explicit PhysicsScene(const PhysicsWorldSettings& settings = {});
     ~PhysicsScene() override;
 
-    // The physics of the scene being played (the latest one made).
-    static PhysicsScene* Current() { return _current; }
+    // The physics of the scene being played (the newest one alive), or nullptr.
+    static PhysicsScene* Current();
 
     PhysicsWorld& world() { return _world; }
 
@@ -106,8 +106,6 @@ class PhysicsScene : public SceneService {
     std::vector<PhysicsWorld::PoseChange> _poseChanges;
     int _movedList = -1;  // the scene's moved list of this bridge, opened with the first collider
     std::vector<ObjectRecord> _records;  // by GameObject::index
-    PhysicsScene* _previous = nullptr;
-    static inline PhysicsScene* _current = nullptr;
 };
 
 }  // namespace volley
