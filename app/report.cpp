@@ -1,7 +1,7 @@
 #include "app/report.h"
 
 #include "app/core/game_view.h"
-#include "app/run_stats.h"
+#include "app/core/run_stats.h"
 #include "game/balls/balls_spawner.h"
 #include "game/board/item_type.h"
 #include "game/board/items_generator.h"

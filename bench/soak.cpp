@@ -19,7 +19,7 @@
 
 #include "app/core/autoplayer.h"
 #include "app/core/game_setup.h"
-#include "app/run_stats.h"
+#include "app/core/run_stats.h"
 #include "game/fx/fx_stats.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

@@ -1,4 +1,4 @@
-#include "app/control_command.h"
+#include "app/core/control_command.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/input_script.h"
+#include "app/core/input_script.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/run_stats.h"
+#include "app/core/run_stats.h"
 
 #include "app/core/game_view.h"
 #include "game/balls/balls_spawner.h"

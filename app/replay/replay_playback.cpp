@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/control_command.h"
+#include "app/core/control_command.h"
 #include "app/replay/game_identity.h"
 #include "app/replay/recording_format.h"
 #include "game/session/game_progress.h"

@@ -5,8 +5,8 @@
 #include <random>
 #include <sstream>
 
+#include "app/core/run_stats.h"
 #include "app/replay/game_identity.h"
-#include "app/run_stats.h"
 #include "game/session/game_progress.h"
 #include "platform/render/screen.h"
 #include "platform/services/data_directories.h"

@@ -10,8 +10,8 @@
 
 #include "app/core/game_setup.h"
 #include "app/core/game_view.h"
+#include "app/core/run_stats.h"
 #include "app/report.h"
-#include "app/run_stats.h"
 #include "game/fx/fx_stats.h"
 #include "game/session/game_progress.h"
 #include "game/session/progress_data.h"

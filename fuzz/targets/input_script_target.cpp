@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/core/input_script.h"
 #include "app/headless_runner.h"
-#include "app/input_script.h"
 #include "fuzz/targets/contract.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "fuzz/targets/sandbox.h"
