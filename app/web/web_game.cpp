@@ -10,6 +10,7 @@
 
 #include "app/game_setup.h"
 #include "app/game_view.h"
+#include "app/pointer_play.h"
 #include "app/report.h"
 #include "app/run_stats.h"
 #include "game/fx/fx_stats.h"
@@ -18,6 +19,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/virtual_pointer.h"
 #include "platform/render/quality_settings.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/haptics/haptics.h"
@@ -43,6 +45,9 @@ constexpr double GraphicsPatienceSeconds = 5.0;
 struct WebGame {
     WebGameOptions options;
     std::unique_ptr<WebPage> page;
+    // The keys play through a virtual finger after the page's own pointers, as on the desktop.
+    std::unique_ptr<VirtualPointer> pointer;
+    std::unique_ptr<PointerPlay> play;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<RunStats> stats;
     std::shared_ptr<WebAudioOutput> audio;
@@ -146,7 +151,10 @@ void StartEngine(WebGame& game) {
     const std::string scene = options.fieldOverrides.empty()
                                   ? options.scene
                                   : SceneWithOverrides(options.scene, options.fieldOverrides);
-    game.engine = CreateEngine(scene, EngineBackends{game.page.get(), &game.page->renderer()});
+    game.pointer = std::make_unique<VirtualPointer>(game.page.get());
+    game.play = std::make_unique<PointerPlay>(*game.pointer);
+    game.page->SetKeyHandler([&game](const PlayIntent& intent) { game.play->Queue(intent); });
+    game.engine = CreateEngine(scene, EngineBackends{game.pointer.get(), &game.page->renderer()});
     try {
         game.engine->Start();
     } catch (const std::exception& failure) {
@@ -166,6 +174,7 @@ void StartEngine(WebGame& game) {
     game.page->SetGraphicsLostHandler(
         [](const std::string& reason) { volley_page_graphics_lost(reason.c_str()); },
         GraphicsPatienceSeconds);
+    game.page->TakeFocus();  // the keys play at once, without a click first
     game.lastFrame = emscripten_get_now();
     volley_page_started();
 }
@@ -205,6 +214,9 @@ void Frame() {
         return;
     }
     game.page->BeforeFrame();
+    if (game.engine->HasScene()) {
+        game.play->BeforeFrame(game.engine->scene());
+    }
     game.engine->Step(seconds);
     game.stats->AfterFrame(*game.engine);
     PersistentStorage::SyncIfDirty();
