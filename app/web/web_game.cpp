@@ -53,6 +53,7 @@ struct WebGame {
     std::shared_ptr<WebAudioOutput> audio;
     double lastFrame = 0.0;
     std::string failure;
+    bool stopped = false;  // another tab has taken the game over
 };
 
 WebGame& Game() {
@@ -76,6 +77,10 @@ EM_JS(void, volley_page_failed, (const char* message), {
 
 EM_JS(void, volley_page_started, (), {
     if (typeof Module.onVolleyStarted === "function") Module.onVolleyStarted();
+});
+
+EM_JS(int, volley_page_taken_over, (), {
+    return Module.volleyStopped ? 1 : 0;
 });
 
 EM_JS(void, volley_page_graphics_lost, (const char* reason), {
@@ -179,9 +184,34 @@ void StartEngine(WebGame& game) {
     volley_page_started();
 }
 
+// Another tab plays now: what the pause saves is written out, and from then on this page neither
+// plays nor writes the browser's storage (which is the other tab's).
+void StopHere() {
+    WebGame& game = Game();
+    if (game.stopped) {
+        return;
+    }
+    game.stopped = true;
+    if (game.page) {
+        game.page->Attach(nullptr, nullptr);
+        game.page->SetKeyHandler(nullptr);
+    }
+    if (game.engine) {
+        game.engine->SetPaused(true);
+    }
+    if (game.audio) {
+        game.audio->SetSuspended(true);
+    }
+    PersistentStorage::Close();
+    emscripten_cancel_main_loop();
+}
+
 void Frame() {
     WebGame& game = Game();
-    if (!game.failure.empty()) {
+    if (volley_page_taken_over() != 0) {
+        StopHere();
+    }
+    if (!game.failure.empty() || game.stopped) {
         return;
     }
     if (!game.engine) {
@@ -312,6 +342,11 @@ EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
     static std::string text;
     text = volley::web::ControlJson(name != nullptr ? name : "");
     return text.c_str();
+}
+
+// The page's tab owner calls it when another tab takes the game over.
+EMSCRIPTEN_KEEPALIVE void volley_stop_here() {
+    volley::web::StopHere();
 }
 
 EMSCRIPTEN_KEEPALIVE int volley_stored_syncs() {

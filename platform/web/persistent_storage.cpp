@@ -15,7 +15,12 @@ bool g_dirty = false;
 // clang-format off
 EM_JS(void, volley_storage_mount, (const char* folder), {
     var path = UTF8ToString(folder);
-    var storage = Module.volleyStorage = { state: 0, syncing: false, again: false, done: 0 };
+    var storage = Module.volleyStorage = { state: 0, syncing: false, again: false, done: 0, closing: false, closed: false };
+    storage.finish = function() {
+        if (storage.closed) return;
+        storage.closed = true;
+        if (typeof Module.onVolleyStorageClosed === "function") Module.onVolleyStorageClosed();
+    };
     try { FS.mkdirTree(path); } catch (e) {}
     try {
         FS.mount(IDBFS, {}, path);
@@ -31,6 +36,7 @@ EM_JS(void, volley_storage_mount, (const char* folder), {
             if (error) console.warn("volley: the browser storage did not sync: " + error);
             if (populate) storage.state = error ? 2 : 1; else storage.done++;
             if (storage.again) { storage.again = false; storage.run(false); }
+            else if (storage.closing) storage.finish();
         });
     };
     storage.run(true);
@@ -46,9 +52,19 @@ EM_JS(int, volley_storage_syncs, (), {
 
 EM_JS(void, volley_storage_sync, (), {
     var storage = Module.volleyStorage;
-    if (!storage || !storage.run || storage.state === 0) return;
+    if (!storage || !storage.run || storage.state === 0 || storage.closed) return;
     if (storage.syncing) { storage.again = true; return; }
     storage.run(false);
+});
+
+EM_JS(void, volley_storage_close, (), {
+    var storage = Module.volleyStorage;
+    if (!storage) {
+        if (typeof Module.onVolleyStorageClosed === "function") Module.onVolleyStorageClosed();
+        return;
+    }
+    storage.closing = true;
+    if (!storage.syncing) storage.finish();
 });
 // clang-format on
 
@@ -81,6 +97,11 @@ void SyncIfDirty() {
 void Flush() {
     g_dirty = false;
     volley_storage_sync();
+}
+
+void Close() {
+    Flush();
+    volley_storage_close();
 }
 
 int syncsDone() {

@@ -9,7 +9,9 @@
 // (IndexedDB switched off) still mounts: the game plays from memory and failed() says so.
 // After each replaced file the store is marked dirty (the atomic-file listener) and SyncIfDirty, called
 // at the end of each frame, writes it out; a sync asked for while one runs follows it. Flush writes out
-// at once (the page is being hidden). Main thread only.
+// at once (the page is being hidden). Close writes out what is left and then never syncs again (another
+// tab has taken the game over: from then on the browser's copy is that tab's); the page's
+// Module.onVolleyStorageClosed runs when the last sync has ended. Main thread only.
 #include <string>
 
 namespace volley::web::PersistentStorage {
@@ -20,6 +22,7 @@ bool failed();
 void MarkDirty();
 void SyncIfDirty();
 void Flush();
+void Close();
 // Syncs finished since the mount (the page's tests wait for one after a save).
 int syncsDone();
 

@@ -8,7 +8,8 @@ import { resolve } from 'node:path';
 
 import { serve } from '../../app/web/page_server.mjs';
 import { launchChromium } from './support/browser.mjs';
-import { openPage, report, runCases, waitFor } from './support/game_page.mjs';
+import { mouseDrag, openPage, playOneVolley, pressPlay, report, runCases, waitFor, waitStarted,
+         watchErrors } from './support/game_page.mjs';
 
 const folder = resolve(process.argv[2] || 'build/web/page');
 const screenshots = resolve(folder, '..', 'screenshots');
@@ -52,8 +53,69 @@ async function keys() {
   }
 }
 
+// Fast balls, so that a volley takes a moment (the address keeps the game in a folder of its own).
+const fast = '?seed=7&set=RaycastMover._speed:60';
+const click = (page) => (c) => page.mouse.click(c.x, c.y);
+
+async function elsewhereShown(page) {
+  await page.waitForSelector('#elsewhere:not([hidden])', { timeout: 20000 });
+  return page.evaluate(() => ({ text: document.getElementById('elsewhere-text').textContent,
+                                action: document.getElementById('elsewhere-action').textContent }));
+}
+
+async function playAndStore(page) {
+  const syncs = await page.evaluate(() => window.volleyStoredSyncs());
+  const played = await playOneVolley(page, mouseDrag);
+  await page.waitForFunction((n) => window.volleyStoredSyncs() > n, syncs, { timeout: 10000 });
+  return played;
+}
+
+// Two tabs of one browser: the second is told that the game is open in the first and may take it
+// over; the first then stops (no frame more, no save more) and may take it back, each time from the
+// other's latest save. With Web Locks, and with the BroadcastChannel alone (no Web Locks).
+async function twoTabs(locks) {
+  const context = await browser.newContext(desktop);
+  try {
+    if (!locks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    const first = await openPage(context, origin, fast);
+    await pressPlay(first.page, click(first.page));
+    assert.equal((await playAndStore(first.page)).round, 2);
+
+    const second = { page: await context.newPage() };
+    second.errors = watchErrors(second.page);
+    await second.page.goto(`${origin}/index.html${fast}`);
+    assert.deepEqual(await elsewhereShown(second.page), { text: 'Volley is open in another tab', action: 'Play here' });
+    if (locks) await second.page.screenshot({ path: `${screenshots}/tab-open-elsewhere.png` });
+    assert.equal(await second.page.evaluate(() => window.volleyStarted), undefined, 'the second tab does not start');
+    const kept = await playAndStore(first.page);  // the first plays on meanwhile
+    assert.equal(kept.round, 3);
+
+    await second.page.click('#elsewhere-action');
+    await waitStarted(second.page);
+    assert.deepEqual(await elsewhereShown(first.page), { text: 'Volley is now playing in another tab', action: 'Play here' });
+    if (locks) await first.page.screenshot({ path: `${screenshots}/tab-taken-over.png` });
+    assert.equal((await report(second.page)).round, 3, 'the second tab goes on from the first one\'s save');
+    const stopped = await report(first.page);
+    await first.page.waitForTimeout(400);
+    assert.equal((await report(first.page)).frames, stopped.frames, 'the first tab stops');
+    await pressPlay(second.page, click(second.page));
+    assert.equal((await playAndStore(second.page)).round, 4);
+
+    // Taking it back reloads the first tab, which starts from the second one's save.
+    await Promise.all([first.page.waitForEvent('load'), first.page.click('#elsewhere-action')]);
+    await waitStarted(first.page);
+    assert.equal((await report(first.page)).round, 4, 'the best round is kept');
+    assert.equal((await elsewhereShown(second.page)).text, 'Volley is now playing in another tab');
+    assert.deepEqual([...first.errors, ...second.errors], []);
+  } finally {
+    await context.close();
+  }
+}
+
 const cases = [
   { name: 'the keys play on the page', run: keys },
+  { name: 'two tabs, Web Locks', run: () => twoTabs(true) },
+  { name: 'two tabs, BroadcastChannel', run: () => twoTabs(false) },
 ];
 
 const passed = await runCases(cases, (testCase) => testCase.run());
