@@ -112,8 +112,97 @@ async function twoTabs(locks) {
   }
 }
 
+const keepsNoProgress = 'This browser does not let Volley keep your progress: it is lost when the page closes.';
+
+// The page's notices as they are shown, from the start.
+function recordNotices() {
+  window.notices = [];
+  let shown = false;
+  new MutationObserver(() => {
+    const box = document.getElementById('notice');
+    if (box && !box.hidden && !shown) window.notices.push(document.getElementById('notice-text').textContent);
+    shown = box !== null && !box.hidden;
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden'] });
+}
+
+// A browser that refuses the page its storage (IndexedDB switched off, or blocked with the site's
+// cookies): the game plays from memory, and the player is told once, on the page.
+async function storageRefused() {
+  const context = await browser.newContext(desktop);
+  try {
+    await context.addInitScript(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('The user denied permission to access the database.', 'SecurityError'); };
+    });
+    await context.addInitScript(recordNotices);
+    const { page, errors } = await openPage(context, origin, fast);
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+    assert.equal(await page.textContent('#notice-text'), keepsNoProgress);
+    await page.screenshot({ path: `${screenshots}/notice-no-storage.png` });
+    await page.click('#notice-action');
+    await pressPlay(page, click(page));
+    assert.equal((await playOneVolley(page, mouseDrag)).round, 2, 'the game plays');
+    assert.equal(await page.isHidden('#notice'), true);
+    assert.deepEqual(await page.evaluate(() => window.notices), [keepsNoProgress], 'told once');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
+// The stored save, read from the browser's database itself (IDBFS keeps one entry a file).
+const storedFiles = (page) => page.evaluate(() => new Promise((done, fail) => {
+  const request = indexedDB.open('/volley-trial');
+  request.onerror = () => fail(request.error);
+  request.onsuccess = () => {
+    const db = request.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done([]); return; }
+    const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+    keys.onsuccess = () => { db.close(); done(keys.result); };
+  };
+}));
+
+// The game's database closed under the page: by the browser, when the player clears the site's data
+// while the page is open (the page hears of it), or without a word (a sync then fails on it). Either
+// way the page opens the database anew, fills it from memory and goes on saving; a reload resumes.
+const closings = [
+  { name: 'the site\'s data cleared', reopenedBySync: 0,
+    close: async (page) => {
+      const session = await page.context().newCDPSession(page);
+      await session.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb' });
+      assert.deepEqual(await storedFiles(page), [], 'the database is cleared');
+    } },
+  { name: 'the connection closed unannounced', reopenedBySync: 1,
+    close: (page) => page.evaluate(() => IDBFS.dbs['/volley-trial'].close()) },
+];
+
+async function storageClosed(closing) {
+  const context = await browser.newContext(desktop);
+  try {
+    await context.addInitScript(recordNotices);
+    const { page, errors } = await openPage(context, origin, fast);
+    await pressPlay(page, click(page));
+    await playAndStore(page);
+    assert.ok((await storedFiles(page)).includes('/volley-trial/data/ProgressData@'), 'the save is stored');
+    await closing.close(page);
+    const played = await playAndStore(page);
+    assert.equal(played.round, 3);
+    assert.equal(await page.evaluate(() => Module.volleyStorage.reopened), closing.reopenedBySync,
+                 'syncs tried again on a new connection');
+    assert.ok((await storedFiles(page)).includes('/volley-trial/data/ProgressData@'), 'the save is stored anew');
+    await page.reload();
+    await waitStarted(page);
+    assert.equal((await report(page)).round, played.round, 'a reload resumes the round');
+    assert.deepEqual(await page.evaluate(() => window.notices), [], 'nothing to tell the player');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
 const cases = [
   { name: 'the keys play on the page', run: keys },
+  { name: 'storage refused', run: storageRefused },
+  ...closings.map((closing) => ({ name: `storage closed: ${closing.name}`, run: () => storageClosed(closing) })),
   { name: 'two tabs, Web Locks', run: () => twoTabs(true) },
   { name: 'two tabs, BroadcastChannel', run: () => twoTabs(false) },
 ];
