@@ -20,12 +20,13 @@ const browser = await launchChromium();
 const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
 
 // The README's keys on a desktop page, without a click first: Enter plays from the pause panel, the
-// arrows aim, Space launches, Esc pauses. Space, Backspace and Tab keep the canvas (no scrolling, no
+// arrows aim, Space launches, Backspace recalls the volley, Esc pauses. Space, Backspace and Tab keep the canvas (no scrolling, no
 // focus moved off it, no history step); the other keys keep the browser's default.
 async function keys() {
   const context = await browser.newContext(desktop);
   try {
-    const { page, errors } = await openPage(context, origin, '?seed=7');
+    // Slow balls: a volley would take a minute to come back by itself, the recall brings it at once.
+    const { page, errors } = await openPage(context, origin, '?seed=7&set=RaycastMover._speed:2');
     await page.evaluate(() => {
       window.prevented = {};
       window.addEventListener('keydown', (event) => { window.prevented[event.key] = event.defaultPrevented; });
@@ -39,8 +40,9 @@ async function keys() {
     await page.keyboard.press(' ');
     const launched = await waitFor(page, 'Space launches the volley', (r) => r.volleys > before.volleys);
     assert.equal(launched.pausePanelVisible, false);
+    await page.waitForFunction(() => window.volleyControl('BackToFinish').active, null, { timeout: 10000 });
     await page.keyboard.press('Backspace');
-    await waitFor(page, 'the round completes', (r) => r.roundsCompleted > before.roundsCompleted, 30000);
+    await waitFor(page, 'Backspace recalls the volley', (r) => r.roundsCompleted > before.roundsCompleted, 5000);
     await page.keyboard.press('Escape');
     await waitFor(page, 'Esc opens the pause panel', (r) => r.pausePanelVisible);
     const seen = await page.evaluate(() => ({ prevented: window.prevented, focus: document.activeElement.id }));
