@@ -39,6 +39,12 @@ Vector3 Target(const GameView& view) {
 
 }  // namespace
 
+void Autoplayer::Click(Scene& scene, const std::string& name) {
+    if (UiDriver::Click(scene, name) && _onClick) {
+        _onClick(name);
+    }
+}
+
 void Autoplayer::BeforeFrame(Engine& engine, ScriptedInput& input) {
     const long long frame = Time::frameCount();
     if (frame < _busyUntilFrame) {
@@ -47,12 +53,12 @@ void Autoplayer::BeforeFrame(Engine& engine, ScriptedInput& input) {
     Scene& scene = engine.scene();
     const GameView view = GameView::Of(scene);
     if (view.PausePanelVisible()) {
-        UiDriver::Click(scene, "ResumeButton");
+        Click(scene, "ResumeButton");
         _busyUntilFrame = frame + 1;
         return;
     }
     if (view.GameOverVisible()) {
-        UiDriver::Click(scene, "RestartButton");
+        Click(scene, "RestartButton");
         _busyUntilFrame = frame + 1;
         return;
     }
@@ -76,7 +82,7 @@ void Autoplayer::BeforeFrame(Engine& engine, ScriptedInput& input) {
         if (_volleyStartedAt < 0.0) {
             _volleyStartedAt = Time::time();
         } else if (Time::time() - _volleyStartedAt > RecallAfterSeconds(view)) {
-            UiDriver::Click(scene, "BackToFinish");
+            Click(scene, "BackToFinish");
             _volleyStartedAt = -1.0;
             _busyUntilFrame = frame + 1;
         }

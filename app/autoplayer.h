@@ -13,6 +13,7 @@
 // - "planner" plays candidate volleys on a private copy of the field and aims where the best one goes
 //   (planning_player.h).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ class Autoplayer {
     virtual ~Autoplayer() = default;
 
     void BeforeFrame(Engine& engine, ScriptedInput& input);
+    // Told the name of every control the player clicked, after the click (a recording keeps them).
+    void SetClickObserver(std::function<void(const std::string&)> observer) {
+        _onClick = std::move(observer);
+    }
 
   protected:
     // A ball waits at the launch point: the screen point to press and release at, or nothing to skip
@@ -43,6 +48,9 @@ class Autoplayer {
     virtual double RecallAfterSeconds(const GameView& view) const = 0;
 
   private:
+    void Click(Scene& scene, const std::string& name);
+
+    std::function<void(const std::string&)> _onClick;
     long long _busyUntilFrame = 0;
     double _volleyStartedAt = -1.0;
 };

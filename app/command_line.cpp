@@ -12,6 +12,7 @@
 #include "app/data_folder.h"
 #include "app/headless_runner.h"
 #include "app/number_options.h"
+#include "app/replay/replay_options.h"
 #include "app/run_options.h"
 #include "app/scene_controls.h"
 #include "app/window_runner.h"
@@ -147,6 +148,13 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
                                        "Replay a script of timed input: TIME down|move|up screen X Y, "
                                        "TIME down|move|up world X Z, TIME click NAME, TIME set NAME VALUE")
                             ->type_name("SCRIPT");
+    std::string record, replay;
+    auto* recordOption =
+        app.add_option("--record", record, "Record the run to FILE, to watch it again with --replay")
+            ->type_name("FILE");
+    auto* replayOption =
+        app.add_option("--replay", replay, "Play the game recorded in FILE (with --headless and --report)")
+            ->type_name("FILE");
     app.footer(ControlsHelp(defaultScene));
 
     std::string screenshot, size;
@@ -257,6 +265,22 @@ int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ost
             return fail("cannot write the report to " + report + ": " + *problem, 2);
         }
         options.report = report;
+    }
+    if (*recordOption) {
+        if (record == "-") {
+            return fail("--record writes a file, not standard output: name one", 2);
+        }
+        if (const std::optional<std::string> problem = ReportPathProblem(record)) {
+            return fail("cannot write the recording to " + record + ": " + *problem, 2);
+        }
+        options.record = record;
+    }
+    if (*replayOption) {
+        options.replay = replay;
+    }
+    if (const std::optional<std::string> problem =
+            RecordingOptionsProblem(options, [&app](const char* name) { return app.count(name) > 0; })) {
+        return fail(*problem, 2);
     }
     if (!data.path) {
         return fail(

@@ -3,6 +3,10 @@
 // the window's events before each frame, draws through its renderer during the frame and presents the
 // frame after it. The runner owns the frame loop either way, so a scripted game plays the same frames
 // in the window and headless.
+#include <functional>
+
+#include "app/replay/recording.h"
+
 namespace volley {
 
 class Engine;
@@ -20,6 +24,9 @@ class FrontEnd {
     // Real seconds of the coming frame: `scripted` when a script plays (replayable), else the clock's.
     virtual double FrameSeconds(double scripted) = 0;
     virtual void AfterFrame(Engine& engine) = 0;
+    // Told of what the front end does to the game between frames other than through input(): a pause or
+    // a resume, a control clicked by name (Esc opening the pause panel). A recording keeps them.
+    virtual void SetActionObserver(std::function<void(const ControlAction&)> /*observer*/) {}
 };
 
 }  // namespace volley

@@ -12,6 +12,8 @@
 #include "app/game_view.h"
 #include "app/input_script.h"
 #include "app/interrupt_signals.h"
+#include "app/replay/replay_playback.h"
+#include "app/replay/run_recorder.h"
 #include "app/report.h"
 #include "app/run_stats.h"
 #include "game/fx/fx_stats.h"
@@ -129,6 +131,10 @@ class ProgressPrinter {
     Clock::time_point _last;
 };
 
+// The run of RunGame, fed by `playback` when there is one.
+int PlayGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
+             const InterruptSignals* interrupts, ReplayPlayback* playback);
+
 }  // namespace
 
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err) {
@@ -140,24 +146,63 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
 int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
             const InterruptSignals* interrupts) {
+    if (options.replay) {
+        const std::unique_ptr<ReplayPlayback> playback = ReplayPlayback::Open(options, err);
+        if (!playback) {
+            return 2;
+        }
+        return PlayGame(options, out, err, frontEnd, interrupts, playback.get());
+    }
+    return PlayGame(options, out, err, frontEnd, interrupts, nullptr);
+}
+
+int RunRecordedGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
+                    ReplayPlayback& playback, const InterruptSignals* interrupts) {
+    return PlayGame(options, out, err, frontEnd, interrupts, &playback);
+}
+
+namespace {
+
+int PlayGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
+             const InterruptSignals* interrupts, ReplayPlayback* playback) {
     Application::SetDataPath(options.assetsDir);
-    if (!Application::homeFromEnvironment() && (!options.dataDir || !options.configDir)) {
+    if (!playback && !Application::homeFromEnvironment() && (!options.dataDir || !options.configDir)) {
         err << "volley: HOME is not set; the game keeps its data in "
             << options.dataDir.value_or(Application::persistentDataPath()) << " and its preferences in "
             << options.configDir.value_or(Application::configPath()) << "\n";
     }
-    if (options.size && !frontEnd) {
+    if (options.size && !frontEnd && !playback) {
         Screen::SetSize(options.size->first, options.size->second);
     }
-    if (options.dataDir) {
-        Application::SetPersistentDataPath(*options.dataDir);
+    if (playback) {
+        // A replay plays in folders of its own: the player's data is never touched.
+        Application::SetPersistentDataPath(playback->dataDir());
+        Application::SetConfigPath(playback->configDir());
+    } else {
+        if (options.dataDir) {
+            Application::SetPersistentDataPath(*options.dataDir);
+        }
+        if (options.configDir) {
+            Application::SetConfigPath(*options.configDir);
+        }
     }
-    if (options.configDir) {
-        Application::SetConfigPath(*options.configDir);
+    std::optional<std::uint64_t> seed = options.seed;
+    std::unique_ptr<RunRecorder> recorder;
+    if (options.record && !playback) {
+        seed = seed.value_or(FreshSeed());
+        const std::string origin = options.autoplay      ? "autoplay " + options.player
+                                   : options.inputScript ? "input script"
+                                                         : "window";
+        recorder = RunRecorder::Open(options, origin, *seed, err);
+        if (!recorder) {
+            return 2;
+        }
     }
     PlayerPrefs::Reload();
-    if (options.seed) {
-        SeedAllRandomSources(*options.seed);
+    if (playback) {
+        playback->Begin();
+    } else if (seed) {
+        SeedAllRandomSources(*seed);
     }
     FxStats::Reset();
     std::vector<InputCommand> script;
@@ -170,10 +215,16 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
         }
     }
     ScriptedInput input;
-    InputBackend* player = frontEnd != nullptr ? frontEnd->input() : nullptr;
+    InputBackend* player = frontEnd != nullptr && !playback ? frontEnd->input() : nullptr;
+    InputBackend* gameInput = playback ? playback->input() : player != nullptr ? player : &input;
+    if (recorder) {
+        gameInput = recorder->Wrap(gameInput);
+    }
     std::unique_ptr<Engine> engine = CreateEngine(
-        [options] { return LoadSceneWithOverrides(options.scene, options.sceneOverrides); },
-        EngineBackends{player != nullptr ? player : &input, frontEnd ? frontEnd->render() : nullptr});
+        [scene = options.scene, overrides = playback ? playback->sceneOverrides() : options.sceneOverrides] {
+            return LoadSceneWithOverrides(scene, overrides);
+        },
+        EngineBackends{gameInput, frontEnd ? frontEnd->render() : nullptr});
     try {
         engine->Start();
     } catch (const SceneLoadError& error) {
@@ -194,6 +245,12 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
     RunStats stats;
     const std::unique_ptr<Autoplayer> autoplayer =
         options.autoplay ? MakeAutoplayer(options.player, options.seed.value_or(0)) : nullptr;
+    if (autoplayer && recorder) {
+        autoplayer->SetClickObserver([&recorder](const std::string& name) { recorder->Click(name); });
+    }
+    if (frontEnd != nullptr && recorder) {
+        frontEnd->SetActionObserver([&recorder](const ControlAction& action) { recorder->Action(action); });
+    }
     ProgressPrinter progress(err);
     std::optional<GameTrace> trace;
     if (options.trace) {
@@ -202,15 +259,22 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
     const bool untilRounds = options.rounds.has_value() || options.games.has_value();
     const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
     // A person in the window plays until they close it; a timed run in the window counts real time.
-    const bool untilQuit = frontEnd != nullptr && !options.seconds && !untilRounds;
+    const bool untilQuit = frontEnd != nullptr && !options.seconds && !untilRounds && !playback;
     const bool realTime = frontEnd != nullptr && player != nullptr;
-    const long long frames = seconds <= 0.0 ? 1 : std::max(1LL, std::llround(seconds / options.frameTime));
+    const long long frames = playback         ? playback->frameCount()
+                             : seconds <= 0.0 ? 1
+                                              : std::max(1LL, std::llround(seconds / options.frameTime));
     for (long long frame = 0; untilQuit || realTime || frame < frames; ++frame) {
         if (frontEnd != nullptr && (!frontEnd->BeforeFrame(*engine) || engine->quitRequested())) {
             break;
         }
         if (realTime && !untilQuit && !untilRounds && Time::realtimeSinceStartup() >= seconds) {
             break;
+        }
+        if (playback && !playback->BeforeFrame(*engine, err)) {
+            stats.Detach();
+            engine->Quit();
+            return 2;
         }
         // Clicks fall due like scripted pointer events: in the first frame that begins at or after them.
         while (nextClick < clicks.size() && clicks[nextClick]->time <= Time::realtimeSinceStartup() + 1e-9) {
@@ -226,12 +290,30 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
                 engine->Quit();
                 return 2;
             }
+            if (recorder) {
+                recorder->Action(ControlAction{click.kind == InputCommand::Kind::Set
+                                                   ? ControlAction::Kind::Set
+                                                   : ControlAction::Kind::Click,
+                                               click.name, click.value});
+            }
         }
         if (autoplayer) {
             autoplayer->BeforeFrame(*engine, input);
         }
-        engine->Step(frontEnd != nullptr ? frontEnd->FrameSeconds(options.frameTime) : options.frameTime);
+        const double frameSeconds = playback              ? playback->FrameSeconds()
+                                    : frontEnd != nullptr ? frontEnd->FrameSeconds(options.frameTime)
+                                                          : options.frameTime;
+        if (recorder) {
+            recorder->Frame(frameSeconds);
+        }
+        engine->Step(frameSeconds);
         stats.AfterFrame(*engine);
+        if (recorder) {
+            recorder->EndFrame(stats);
+        }
+        if (playback) {
+            playback->AfterFrame();
+        }
         if (frontEnd != nullptr) {
             frontEnd->AfterFrame(*engine);
         }
@@ -251,6 +333,12 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
     }
     const int interruptedBy = interrupts != nullptr ? interrupts->caught() : 0;
     bool reported = WriteReport(options, *engine, stats, interruptedBy, out, err);
+    if (recorder) {
+        reported = recorder->Finish() && reported;
+        if (frontEnd != nullptr) {
+            frontEnd->SetActionObserver(nullptr);
+        }
+    }
     if (trace) {
         trace->Finish(*engine);
         reported = WriteTextFile(*options.trace, trace->ToJson(), "trace", err) && reported;
@@ -271,4 +359,5 @@ int RunGame(const RunOptions& options, std::ostream& out, std::ostream& err, Fro
     return reported && !cutShort ? 0 : 1;
 }
 
+}  // namespace
 }  // namespace volley

@@ -6,8 +6,10 @@
 #include "app/game_view.h"
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
+#include "game/session/ui_viewer_game_over.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -73,6 +75,10 @@ void PointerPlay::UpdateFocus(Scene& scene) {
     const bool opened = panel != _panel || &scene != _scene;
     _scene = &scene;
     _panel = panel;
+    if (opened) {
+        const bool gameOver = panel != nullptr && panel->GetComponent<UIViewerGameOver>() != nullptr;
+        _confirmFrom = gameOver ? Time::unscaledTime() + ConfirmDelaySeconds : 0.0;
+    }
     _controls = std::move(controls);
     if (events == nullptr) {
         return;
@@ -137,8 +143,16 @@ void PointerPlay::OnPanel(Scene& scene, const PlayIntent& intent) {
             MoveFocus(scene, 1);
             break;
         case K::Confirm:
-            if (focused != nullptr && slider == nullptr) {
+            if (focused != nullptr && slider == nullptr && Time::unscaledTime() >= _confirmFrom) {
                 _pointer.Tap(CentreOf(*focused));
+            }
+            break;
+        case K::Back:
+            // Back leaves a panel the way it came: the settings close, the pause panel resumes.
+            if (_panel->name() == "SettingsPanel") {
+                TapObject(scene, "CloseSettingsButton");
+            } else if (_panel->name() == "PausePanel") {
+                TapObject(scene, "ResumeButton");
             }
             break;
         default:

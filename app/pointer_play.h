@@ -16,7 +16,9 @@
 // toggles, sliders, in drawing order) take the focus: the first one when the panel opens; Up / Down,
 // Next / Previous and, except on a slider, Left / Right move it (wrapping); Left / Right move a slider
 // by a tenth of its range (fine: a fiftieth; whole-number sliders by 1); Confirm taps the focused button
-// or toggle.
+// or toggle; Back closes the settings panel or resumes from the pause panel. The game-over view takes no
+// Confirm for its first ConfirmDelaySeconds: a player who was launching when the game ended sees the view
+// before a key can press Restart.
 //
 // The pump queues intents as the events come; BeforeFrame carries them out against the scene of the
 // coming frame, before the engine steps it. Main thread only.
@@ -37,6 +39,7 @@ class PointerPlay {
     static constexpr float FineStepDegrees = 0.5f;
     static constexpr float MaxDegrees = 80.0f;
     static constexpr float AimReach = 4.0f;
+    static constexpr double ConfirmDelaySeconds = 0.5;
 
     explicit PointerPlay(VirtualPointer& pointer) : _pointer(pointer) {}
 
@@ -60,6 +63,7 @@ class PointerPlay {
     const Scene* _scene = nullptr;
     GameObject* _panel = nullptr;
     std::vector<Selectable*> _controls;
+    double _confirmFrom = 0.0;  // unscaled time from which the open panel takes Confirm
 };
 
 }  // namespace volley

@@ -31,6 +31,8 @@ struct RunOptions {
     std::optional<long long> games;             // stop after N game overs
     std::optional<std::string> trace;           // write a per-game trace (game_trace.h) to FILE
     std::vector<SceneOverride> sceneOverrides;  // --set, applied to the scene description
+    std::optional<std::string> record;          // write a recording of the run (app/replay/) to FILE
+    std::optional<std::string> replay;          // play the recording in FILE instead of a player
 };
 
 }  // namespace volley

@@ -11,6 +11,14 @@ WindowPlay::WindowPlay(DesktopWindow& window, bool scripted)
 }
 
 bool WindowPlay::OnEvent(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+        if (!_scripted) {
+            // Through the virtual finger, as the pause key is: a recording of the game keeps the tap.
+            _play.Queue(PlayIntent{PlayIntent::Kind::Pause});
+        }
+        return false;  // the window's own handling goes on
+    }
     const std::optional<PlayIntent> intent = _controls.Translate(event);
     if (!intent) {
         return false;

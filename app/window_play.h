@@ -3,6 +3,8 @@
 // finger, the debug overlay, the speed-up badge and the pickups' flash. Attach it to the window once; the
 // window's pump hands it the events, and the front end calls BeforeFrame and AfterFrame around each engine
 // step. With `scripted` (a script or the autoplayer plays) keys and controllers do not play, F3 still works.
+// A window hidden or minimised during play comes back on the pause panel, as a phone game does, rather
+// than in the middle of a volley (not in scripted runs, which play the same frames as headless).
 #include "app/debug_overlay.h"
 #include "app/pickup_flash.h"
 #include "app/pointer_play.h"

@@ -1,26 +1,45 @@
 #include "app/window_runner.h"
 
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <ostream>
 
+#include "app/desktop_links.h"
 #include "app/front_end.h"
 #include "app/game_view.h"
 #include "app/headless_runner.h"
+#include "app/replay/kept_recordings.h"
 #include "app/window_play.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_audio_session.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/quit_control.h"
 #include "platform/ui/ui_driver.h"
 
 namespace volley {
 namespace {}  // namespace
 
-void OpenPausePanel(Engine& engine) {
+bool OpenPausePanel(Engine& engine) {
     Scene& scene = engine.scene();
-    if (!GameView::Of(scene).PausePanelVisible()) {
-        UiDriver::Click(scene, "PauseButton");
+    return !GameView::Of(scene).PausePanelVisible() && UiDriver::Click(scene, "PauseButton");
+}
+
+std::string AnswerEscape(Engine& engine) {
+    Scene& scene = engine.scene();
+    const GameObject* settings = UiDriver::FindByName(scene, "SettingsPanel");
+    const char* control = nullptr;
+    if (settings != nullptr && settings->activeInHierarchy()) {
+        control = "CloseSettingsButton";
+    } else if (GameView::Of(scene).PausePanelVisible()) {
+        control = "ResumeButton";
+    } else if (!GameView::Of(scene).GameOverVisible()) {
+        return OpenPausePanel(engine) ? "PauseButton" : "";
     }
+    return control != nullptr && UiDriver::Click(scene, control) ? control : "";
 }
 
 namespace {
@@ -28,7 +47,19 @@ namespace {
 class WindowFrontEnd : public FrontEnd {
   public:
     WindowFrontEnd(DesktopWindow& window, SdlAudioSession& sound, bool scripted)
-        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted) {}
+        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted) {
+        // The window pauses the game when it loses the focus (DesktopWindow); a recording keeps it.
+        window.AddListener([this](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT && _observe) {
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    _observe(ControlAction{ControlAction::Kind::Pause});
+                } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    _observe(ControlAction{ControlAction::Kind::Resume});
+                }
+            }
+            return false;
+        });
+    }
 
     InputBackend* input() override { return _scripted ? nullptr : &_play.input(); }
     RenderBackend* render() override { return &_window.renderer(); }
@@ -38,8 +69,17 @@ class WindowFrontEnd : public FrontEnd {
             // The first frame of a scene: its clips are made now rather than at their first sound.
             _sound.Preload();
             _preloadedFor = engine.reloads();
+            // The desktop can quit from the pause panel; the scene keeps that control hidden elsewhere.
+            if (GameObject* quit = UiDriver::FindByName(engine.scene(), QuitControl::ObjectName)) {
+                quit->SetActive(true);
+            }
         }
-        _window.PumpEvents(engine, [&engine] { OpenPausePanel(engine); });
+        _window.PumpEvents(engine, [this, &engine] {
+            const std::string clicked = AnswerEscape(engine);
+            if (!clicked.empty() && _observe) {
+                _observe(ControlAction{ControlAction::Kind::Click, clicked});
+            }
+        });
         _play.BeforeFrame(engine);
         return !engine.quitRequested();
     }
@@ -52,7 +92,12 @@ class WindowFrontEnd : public FrontEnd {
         const double seconds =
             _last == Clock::time_point{} ? scripted : std::chrono::duration<double>(now - _last).count();
         _last = now;
-        return seconds;
+        // Whole microseconds: a recording keeps a frame's time in a byte or two, and exactly.
+        return std::round(seconds * 1e6) / 1e6;
+    }
+
+    void SetActionObserver(std::function<void(const ControlAction&)> observer) override {
+        _observe = std::move(observer);
     }
 
     void AfterFrame(Engine& engine) override {
@@ -72,6 +117,7 @@ class WindowFrontEnd : public FrontEnd {
     SdlAudioSession& _sound;
     bool _scripted;
     WindowPlay _play;
+    std::function<void(const ControlAction&)> _observe;
     int _preloadedFor = -1;
     Clock::time_point _last{};
     Clock::time_point _lastPresent{};
@@ -100,7 +146,21 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         return false;
     });
     WindowFrontEnd frontEnd(*window, sound, scripted);
-    int status = RunGame(options, out, err, &frontEnd);
+    std::optional<DesktopLinks> links;
+    if (!scripted) {
+        links.emplace();  // a person plays: "Rate us" and "More games" open the store's page
+    }
+    // A person's games are kept, the last few of them, to be watched again.
+    RunOptions run = options;
+    const std::string dataDir = options.dataDir.value_or(Application::persistentDataPath());
+    const bool keep = !scripted && !options.record;
+    if (keep) {
+        run.record = NextKeptRecording(dataDir);
+    }
+    int status = RunGame(run, out, err, &frontEnd);
+    if (keep) {
+        PruneKeptRecordings(dataDir, PlayerPrefs::GetInt(KeptRecordingsKey, DefaultKeptRecordings));
+    }
     if (options.screenshot) {
         if (!WritePng(*options.screenshot, window->renderer().captured(), error)) {
             err << "volley: cannot write the screenshot " << *options.screenshot << ": " << error << "\n";

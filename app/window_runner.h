@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <string>
 
 #include "app/run_options.h"
 
@@ -12,7 +13,12 @@ namespace volley {
 int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 class Engine;
-// What Esc does during play: opens the pause panel as the pause button would; nothing when it is open.
-void OpenPausePanel(Engine& engine);
+// Opens the pause panel as the pause button would; nothing when it is open. True when it clicked the
+// pause button.
+bool OpenPausePanel(Engine& engine);
+// What Esc does: on the settings panel it closes the settings (back to the pause panel), on the pause
+// panel it resumes, during play it opens the pause panel; on the game-over view it does nothing.
+// Returns the name of the control it clicked, empty for none.
+std::string AnswerEscape(Engine& engine);
 
 }  // namespace volley

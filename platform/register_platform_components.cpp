@@ -17,9 +17,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/object_switch.h"
+#include "platform/ui/quit_control.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/slider_value_text.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 
@@ -70,6 +72,8 @@ void RegisterPlatformComponents() {
     registry.Register<Selectable>("Selectable");
     registry.Register<Slider>("Slider");
     registry.Register<Toggle>("Toggle");
+    registry.Register<SliderValueText>("SliderValueText");
+    registry.Register<QuitControl>("QuitControl");
     registry.Register<Camera>("Camera");
     registry.Register<Renderer>("Renderer");
     registry.Register<MeshRenderer>("MeshRenderer");

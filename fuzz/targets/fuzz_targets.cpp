@@ -9,6 +9,7 @@ std::span<const FuzzTarget> AllFuzzTargets() {
         FuzzTarget{"save_file", &FuzzSaveFile},       FuzzTarget{"save_record", &FuzzSaveRecord},
         FuzzTarget{"preferences", &FuzzPreferences},  FuzzTarget{"scene", &FuzzScene},
         FuzzTarget{"input_script", &FuzzInputScript}, FuzzTarget{"command_line", &FuzzCommandLine},
+        FuzzTarget{"recording", &FuzzRecording},
     };
     return targets;
 }

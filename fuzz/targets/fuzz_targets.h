@@ -25,6 +25,9 @@ int FuzzPreferences(const std::uint8_t* data, std::size_t size);
 int FuzzScene(const std::uint8_t* data, std::size_t size);
 // An input script: a located InputScriptError, or commands with finite numbers that a short game plays.
 int FuzzInputScript(const std::uint8_t* data, std::size_t size);
+// A recording (`--replay`): a RecordingError with a reason, or a recording that writes back to what it
+// read and plays (a few hundred frames at most) up to an action the game refuses.
+int FuzzRecording(const std::uint8_t* data, std::size_t size);
 // A command line (arguments separated by NUL bytes) run in a private folder: an exit status of 0, 1
 // or 2, never an exception, and a message for every failure.
 int FuzzCommandLine(const std::uint8_t* data, std::size_t size);

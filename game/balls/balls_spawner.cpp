@@ -124,6 +124,7 @@ void BallsSpawner::OnInputEnded(Vector2 /*position*/, int /*index*/) {
 Routine BallsSpawner::Shooting() {
     const float pause = _deltaTimeSpawn;
     _ballCountCurrent = BallsCount();
+    _ballsToLaunch = BallsCount();
     int i = 1;
     while (i <= BallsCount()) {
         --_ballCountCurrent;
@@ -131,6 +132,8 @@ Routine BallsSpawner::Shooting() {
             _currentBall->Shoot(_shootDirection);
         }
         _currentBall = nullptr;
+        _ballsToLaunch = BallsCount() - i;
+        LaunchedBallEvent.Raise();
         if (i < BallsCount()) {
             co_await WaitForSeconds{pause};
             SpawnBall();

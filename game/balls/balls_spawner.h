@@ -49,6 +49,8 @@ class BallsSpawner : public Component {
     static inline Event<> AllBallsRetunedEvent;
     // Once per volley, right after its last ball was launched.
     Event<> ShotOffAllBallsEvent;
+    // Right after each ball of a volley was launched (for sounds; the game itself does not listen).
+    Event<> LaunchedBallEvent;
 
     void Init(GameProgress* gameProgress) { _gameProgress = gameProgress; }
     // A ball from the pool, placed at the launcher's world position and activated, becomes the waiting
@@ -71,6 +73,10 @@ class BallsSpawner : public Component {
     const Vector3& shootDirection() const { return _shootDirection; }
     bool IsShooting() const { return _shootJob.has_value(); }
     int ballCountCurrent() const { return _ballCountCurrent; }
+    // The size of a volley: the progress model's ball count.
+    int BallsCount() const;
+    // While a volley is being launched, the balls of it that have not left yet; 0 otherwise.
+    int ballsToLaunch() const { return _ballsToLaunch; }
     float deltaTimeSpawn() const { return _deltaTimeSpawn; }
     PoolMono<Ball>* pool() const { return _pool.get(); }
 
@@ -93,7 +99,6 @@ class BallsSpawner : public Component {
     void OnInputMoving(Vector2 position, int index);
     void OnInputEnded(Vector2 position, int index);
     void OnBallReturned();
-    int BallsCount() const;
     Camera& MainCamera();
     // A waiting ball that returned (the back-to-finish button answers it too) no longer waits.
     bool HasWaitingBall();
@@ -109,6 +114,7 @@ class BallsSpawner : public Component {
     Vector3 _shootDirection{0.0f};
     std::optional<Coroutine> _shootJob;
     int _ballCountCurrent = 0;
+    int _ballsToLaunch = 0;
     GameProgress* _gameProgress = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "game/balls/ball.h"
 #include "game/balls/balls_spawner.h"
+#include "game/balls/launch_counter.h"
 #include "game/balls/raycast_mover.h"
 #include "game/balls/touch_input.h"
 #include "game/balls/trajectory_renderer.h"
@@ -15,6 +16,7 @@ void RegisterBallComponents() {
     registry.Register<TouchInput>("TouchInput");
     registry.Register<TrajectoryRenderer>("TrajectoryRenderer");
     registry.Register<BallsSpawner>("BallsSpawner");
+    registry.Register<LaunchCounter>("LaunchCounter");
 }
 
 }  // namespace volley

@@ -5,6 +5,7 @@
 #include "game/fx/game_event.h"
 #include "game/fx/game_event_listener.h"
 #include "game/fx/hover.h"
+#include "game/fx/session_sounds.h"
 #include "game/fx/timer_switch.h"
 #include "game/fx/vfx_player.h"
 #include "game/register_game_components.h"
@@ -17,6 +18,7 @@ void RegisterFxComponents() {
     RegisterAssetSection("gameEvents", ReadGameEventSection);
     ComponentRegistry& registry = ComponentRegistry::Instance();
     registry.Register<FX>("FX");
+    registry.Register<SessionSounds>("SessionSounds");
     registry.Register<VFXPlayer>("VFXPlayer");
     registry.Register<FXPlayer>("FXPlayer");
     registry.Register<AutoDisabler>("AutoDisabler");

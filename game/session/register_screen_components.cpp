@@ -1,4 +1,5 @@
 #include "game/register_game_components.h"
+#include "game/session/game_over_summary.h"
 #include "game/session/pause_panel.h"
 #include "game/session/ui_manager.h"
 #include "game/session/ui_viewer_game.h"
@@ -11,6 +12,7 @@ void RegisterScreenComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
     registry.Register<UIViewerGame>("UIViewerGame");
     registry.Register<UIViewerGameOver>("UIViewerGameOver");
+    registry.Register<GameOverSummary>("GameOverSummary");
     registry.Register<UIManager>("UIManager");
     registry.Register<PausePanel>("PausePanel");
 }

@@ -15,10 +15,12 @@ struct NamedSound {
     std::string_view name;
     SynthSound sound;
 };
-constexpr std::array<NamedSound, 4> Sounds{{{"tick", SynthSound::Tick},
+constexpr std::array<NamedSound, 6> Sounds{{{"tick", SynthSound::Tick},
                                             {"crunch", SynthSound::Crunch},
                                             {"chime", SynthSound::Chime},
-                                            {"boom", SynthSound::Boom}}};
+                                            {"boom", SynthSound::Boom},
+                                            {"fall", SynthSound::Fall},
+                                            {"fanfare", SynthSound::Fanfare}}};
 
 // A fixed-seed generator of its own, so that a clip never depends on the game's random state.
 class Noise {
@@ -36,11 +38,11 @@ class Noise {
     std::uint32_t _state;
 };
 
-// Every sound: a short rise so it starts at silence, and a fall over its last few milliseconds so it
-// ends there, whatever its own decay left.
+// Every sound: a short rise so it starts at silence, and a fade over its last 8 milliseconds so it
+// ends there without a click, whatever its own decay left.
 float Edges(std::size_t i, std::size_t frames, int sampleRate) {
     const float rise = 0.001f * static_cast<float>(sampleRate);
-    const float fall = 0.004f * static_cast<float>(sampleRate);
+    const float fall = 0.008f * static_cast<float>(sampleRate);
     const float fromStart = static_cast<float>(i) / rise;
     const float toEnd = static_cast<float>(frames - 1 - i) / fall;
     return std::clamp(std::min(fromStart, toEnd), 0.0f, 1.0f);
@@ -58,6 +60,23 @@ void Tick(std::vector<float>& out, int rate) {
     }
 }
 
+// A two-pole low-pass (two one-pole stages) at `cutoff` Hz: noise keeps its grit below it and loses the
+// hiss above, up to the top of the band, that a held or raw noise has.
+class LowPass {
+  public:
+    LowPass(float cutoff, int rate) : _k(1.0f - std::exp(-TwoPi * cutoff / static_cast<float>(rate))) {}
+    float operator()(float x) {
+        _a += _k * (x - _a);
+        _b += _k * (_a - _b);
+        return _b;
+    }
+
+  private:
+    float _k;
+    float _a = 0.0f;
+    float _b = 0.0f;
+};
+
 void Crunch(std::vector<float>& out, int rate) {
     Noise noise(0xc2u);
     const float seconds = static_cast<float>(out.size()) / static_cast<float>(rate);
@@ -65,6 +84,7 @@ void Crunch(std::vector<float>& out, int rate) {
     float held = 0.0f;
     std::size_t holdLeft = 0;
     float thudPhase = 0.0f;
+    LowPass band(6000.0f, rate);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         // Noise held for a varying few samples: coarse, gritty grains rather than a smooth hiss.
@@ -75,7 +95,7 @@ void Crunch(std::vector<float>& out, int rate) {
         --holdLeft;
         thudPhase += TwoPi * (180.0f - 80.0f * std::min(t / seconds, 1.0f)) / static_cast<float>(rate);
         const float thud = std::sin(thudPhase) > 0.0f ? 1.0f : -1.0f;
-        out[i] = std::exp(-t / decay) * (0.4f * held + 0.18f * thud * std::exp(-t / (decay * 0.5f)));
+        out[i] = std::exp(-t / decay) * band(0.55f * held + 0.18f * thud * std::exp(-t / (decay * 0.5f)));
     }
 }
 
@@ -111,6 +131,36 @@ void Boom(std::vector<float>& out, int rate) {
         const float grit = 2.2f * rumble * std::exp(-progress * 4.5f);
         out[i] = 0.55f * body + 0.3f * grit;
     }
+}
+
+// Notes one after another, each an equal share of the clip: a soft sine with a little of its octave,
+// struck and decaying, every note faded in and out over a few milliseconds so that the steps between
+// them do not click.
+template <std::size_t N>
+void Notes(std::vector<float>& out, int rate, const std::array<float, N>& pitches, float level, float ring) {
+    const std::size_t each = std::max<std::size_t>(1, out.size() / N);
+    const float edge = 0.003f * static_cast<float>(rate);
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::size_t note = std::min(i / each, N - 1);
+        const std::size_t into = i - note * each;
+        const std::size_t length = note == N - 1 ? out.size() - note * each : each;
+        const float t = static_cast<float>(into) / static_cast<float>(rate);
+        const float noteSeconds = static_cast<float>(length) / static_cast<float>(rate);
+        phase += TwoPi * pitches[note] / static_cast<float>(rate);
+        const float fade = std::clamp(
+            std::min(static_cast<float>(into), static_cast<float>(length - 1 - into)) / edge, 0.0f, 1.0f);
+        const float decay = std::exp(-t / (noteSeconds * ring));
+        out[i] = level * fade * decay * (std::sin(phase) + 0.3f * std::sin(2.0f * phase));
+    }
+}
+
+void Fall(std::vector<float>& out, int rate) {
+    Notes(out, rate, std::array<float, 3>{392.0f, 330.0f, 262.0f}, 0.32f, 0.6f);  // G4, E4, C4
+}
+
+void Fanfare(std::vector<float>& out, int rate) {
+    Notes(out, rate, std::array<float, 4>{523.0f, 659.0f, 784.0f, 1047.0f}, 0.3f, 0.8f);  // C5 E5 G5 C6
 }
 
 }  // namespace
@@ -157,6 +207,12 @@ std::vector<float> SynthesizeClip(SynthSound sound, float seconds, int sampleRat
             break;
         case SynthSound::Boom:
             Boom(out, sampleRate);
+            break;
+        case SynthSound::Fall:
+            Fall(out, sampleRate);
+            break;
+        case SynthSound::Fanfare:
+            Fanfare(out, sampleRate);
             break;
     }
     for (std::size_t i = 0; i < out.size(); ++i) {

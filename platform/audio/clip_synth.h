@@ -7,6 +7,8 @@
 //     "crunch"  crunchy noise burst over a low thud (a block destroyed)
 //     "chime"   rising bell-like chime (a pick-up)
 //     "boom"    low falling boom with rumbling noise (a bomb)
+//     "fall"    three soft notes stepping down (the game is over)
+//     "fanfare" four bright notes rising to an octave (a new best round)
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace volley {
 
-enum class SynthSound { Tick, Crunch, Chime, Boom };
+enum class SynthSound { Tick, Crunch, Chime, Boom, Fall, Fanfare };
 
 // nullopt for a name the synthesiser does not know.
 std::optional<SynthSound> FindSynthSound(std::string_view name);

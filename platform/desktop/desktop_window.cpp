@@ -34,9 +34,12 @@ void DesktopWindow::UpdateSizes() {
     int drawableWidth = 0, drawableHeight = 0, windowWidth = 0, windowHeight = 0;
     _window->DrawableSize(drawableWidth, drawableHeight);
     _window->WindowSize(windowWidth, windowHeight);
-    _input.SetSizes(windowWidth, windowHeight, drawableWidth, drawableHeight);
-    if (drawableWidth != Screen::width() || drawableHeight != Screen::height()) {
-        Screen::SetSize(drawableWidth, drawableHeight);
+    // Beyond what the context draws, the frame is drawn smaller and stretched: the camera, the widgets
+    // and the pointer all work in the pixels that are drawn.
+    const gl::DrawingSize drawing = _renderer->SetOutputSize(drawableWidth, drawableHeight);
+    _input.SetSizes(windowWidth, windowHeight, drawing.width, drawing.height);
+    if (drawing.width != Screen::width() || drawing.height != Screen::height()) {
+        Screen::SetSize(drawing.width, drawing.height);
     }
 }
 
@@ -60,6 +63,8 @@ void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
             }
             if (event.key.keysym.sym == SDLK_F11) {
                 _window->ToggleFullscreen();
+            } else if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
+                engine.RequestQuit();  // Ctrl+Q: the way the close button leaves
             } else if (event.key.keysym.sym == SDLK_ESCAPE && onEscape) {
                 onEscape();
             }
@@ -98,7 +103,9 @@ void DesktopWindow::PumpEvents(Engine& engine, const std::function<void()>& onEs
 void DesktopWindow::Present(bool paced) {
     const int vSync = QualitySettings::vSyncCount();
     _window->SetSwapInterval(vSync);
-    _window->Present();
+    if (_renderer->drawsOutput()) {
+        _window->Present();  // a window too large to draw must not have its buffers touched at all
+    }
     const int target = Application::targetFrameRate();
     if (!paced || vSync > 0 || target <= 0) {
         _nextFrame = {};

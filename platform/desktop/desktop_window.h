@@ -5,7 +5,8 @@
 // Each frame the caller pumps the events (PumpEvents), steps the engine (which draws through
 // renderer()) and presents the frame (Present). The pump:
 // - passes mouse and finger events to the input back end, in order;
-// - follows the window's drawable size into the engine's Screen (size and a full safe area);
+// - follows the window's drawable size into the engine's Screen (size and a full safe area), as the
+//   renderer fits it within what the context draws (the pointer's pixels follow the same size);
 // - F11 switches fullscreen; Esc calls the caller's handler (the game opens its pause panel);
 // - closing the window asks the engine to quit (the caller then runs the engine's quit path);
 // - losing the focus pauses the application (Engine::SetPaused(true)), regaining it resumes it;
@@ -48,7 +49,7 @@ class DesktopWindow {
     // Handles one event as the pump would (tests push synthetic events through here).
     void HandleEvent(const SDL_Event& event, Engine& engine, const std::function<void()>& onEscape = nullptr);
     void Present(bool paced);
-    // Reads the drawable size into Screen and the input's conversion.
+    // Reads the drawable size into the renderer, Screen and the input's conversion.
     void UpdateSizes();
 
   private:

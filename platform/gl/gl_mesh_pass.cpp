@@ -9,7 +9,7 @@
 namespace volley::gl {
 namespace {
 
-const char* VertexBody = R"(
+constexpr const char VertexBody[] = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aWorld0;
@@ -30,7 +30,7 @@ void main() {
 }
 )";
 
-const char* FragmentBody = R"(
+constexpr const char FragmentBody[] = R"(
 in vec3 vNormal;
 in vec4 vColor;
 uniform vec3 uLightDirection;
@@ -47,7 +47,7 @@ void main() {
 // tessellated mesh, which is what keeps a volley of thousands of balls cheap on a software rasteriser,
 // and rounder than any mesh at the same cost. Scales are taken as uniform (the sphere's diameter is
 // the length of the world matrix's first column).
-const char* SphereVertexBody = R"(
+constexpr const char SphereVertexBody[] = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 2) in vec4 aWorld0;
 layout(location = 3) in vec4 aWorld1;
@@ -74,7 +74,7 @@ void main() {
 }
 )";
 
-const char* SphereFragmentBody = R"(
+constexpr const char SphereFragmentBody[] = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in vec3 vCentre;
@@ -112,7 +112,7 @@ MeshPass::MeshPass()
     _lightDirection = _program.Uniform("uLightDirection");
     _ambient = _program.Uniform("uAmbient");
     _diffuse = _program.Uniform("uDiffuse");
-    glGenBuffers(1, &_instances);
+    _instances = BufferName::Create();
     for (int i = 0; i < MeshId::Count; ++i) {
         const Mesh& mesh = MeshRegistry::Get(MeshId{static_cast<MeshId::Value>(i)});
         MeshBuffers& buffers = _meshes[static_cast<std::size_t>(i)];
@@ -125,10 +125,10 @@ MeshPass::MeshPass()
         }
         std::vector<GLushort> indices(mesh.triangles.begin(), mesh.triangles.end());
         buffers.indexCount = static_cast<GLsizei>(indices.size());
-        glGenVertexArrays(1, &buffers.vao);
-        glBindVertexArray(buffers.vao);
-        glGenBuffers(1, &buffers.vertices);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+        buffers.vao = VertexArrayName::Create();
+        glBindVertexArray(buffers.vao.get());
+        buffers.vertices = BufferName::Create();
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices.get());
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                      interleaved.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
@@ -136,42 +136,31 @@ MeshPass::MeshPass()
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                               reinterpret_cast<const void*>(3 * sizeof(float)));
-        glGenBuffers(1, &buffers.indices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+        buffers.indices = BufferName::Create();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices.get());
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                      indices.data(), GL_STATIC_DRAW);
         // The per-instance attributes read the shared instance buffer; each draw points them at its batch.
-        glBindBuffer(GL_ARRAY_BUFFER, _instances);
+        glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
         for (GLuint a = 2; a <= 6; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
     }
     const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &_sphereQuad.vao);
-    glBindVertexArray(_sphereQuad.vao);
-    glGenBuffers(1, &_sphereQuad.vertices);
-    glBindBuffer(GL_ARRAY_BUFFER, _sphereQuad.vertices);
+    _sphereQuad.vao = VertexArrayName::Create();
+    glBindVertexArray(_sphereQuad.vao.get());
+    _sphereQuad.vertices = BufferName::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, _sphereQuad.vertices.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     for (GLuint a = 2; a <= 6; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-}
-
-MeshPass::~MeshPass() {
-    glDeleteBuffers(1, &_sphereQuad.vertices);
-    glDeleteVertexArrays(1, &_sphereQuad.vao);
-    for (MeshBuffers& buffers : _meshes) {
-        glDeleteBuffers(1, &buffers.vertices);
-        glDeleteBuffers(1, &buffers.indices);
-        glDeleteVertexArrays(1, &buffers.vao);
-    }
-    glDeleteBuffers(1, &_instances);
 }
 
 void MeshPass::Draw(const RenderFrame& frame) {
@@ -193,7 +182,7 @@ void MeshPass::Draw(const RenderFrame& frame) {
             data.color[3] = instance.color.a;
         }
     }
-    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     const std::size_t bytes = total * sizeof(InstanceData);
     if (bytes > _instanceCapacity) {
         _instanceCapacity = bytes * 2;
@@ -228,7 +217,7 @@ void MeshPass::Draw(const RenderFrame& frame) {
         const MeshBuffers& buffers =
             sphere ? _sphereQuad : _meshes[static_cast<std::size_t>(batch.mesh.value)];
         (sphere ? _sphereProgram : _program).Use();
-        glBindVertexArray(buffers.vao);
+        glBindVertexArray(buffers.vao.get());
         const std::size_t base = offset * sizeof(InstanceData);
         for (GLuint column = 0; column < 4; ++column) {
             glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gl/gl_api.h"
+#include "platform/gl/gl_name.h"
 #include "platform/gl/gl_program.h"
 #include "platform/render/render_frame.h"
 
@@ -17,7 +18,6 @@ class MeshPass {
     MeshPass();
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
-    ~MeshPass();
 
     void Draw(const RenderFrame& frame);
     // Draw calls of the last Draw.
@@ -25,7 +25,8 @@ class MeshPass {
 
   private:
     struct MeshBuffers {
-        GLuint vao = 0, vertices = 0, indices = 0;
+        VertexArrayName vao;
+        BufferName vertices, indices;
         GLsizei indexCount = 0;
     };
     struct InstanceData {
@@ -40,7 +41,7 @@ class MeshPass {
           _sphereAmbient = -1, _sphereDiffuse = -1;
     MeshBuffers _sphereQuad;
     std::array<MeshBuffers, MeshId::Count> _meshes{};
-    GLuint _instances = 0;
+    BufferName _instances;
     std::size_t _instanceCapacity = 0;
     std::vector<InstanceData> _staging;
     int _drawCalls = 0;

@@ -5,7 +5,7 @@
 namespace volley::gl {
 namespace {
 
-const char* VertexBody = R"(
+constexpr const char VertexBody[] = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -25,7 +25,7 @@ void main() {
 }
 )";
 
-const char* FragmentBody = R"(
+constexpr const char FragmentBody[] = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;
@@ -54,8 +54,8 @@ OverlayPass::OverlayPass(const GlyphAtlas& atlas)
     : _atlas(atlas), _program("overlay", VertexBody, FragmentBody) {
     _viewport = _program.Uniform("uViewport");
     _atlasSampler = _program.Uniform("uAtlas");
-    glGenTextures(1, &_texture);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+    _texture = TextureName::Create();
+    glBindTexture(GL_TEXTURE_2D, _texture.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::Size, GlyphAtlas::Size, 0, GL_RED, GL_UNSIGNED_BYTE,
                  atlas.bitmap().data());
@@ -63,10 +63,10 @@ OverlayPass::OverlayPass(const GlyphAtlas& atlas)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenVertexArrays(1, &_vao);
-    glBindVertexArray(_vao);
-    glGenBuffers(1, &_buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    _vao = VertexArrayName::Create();
+    glBindVertexArray(_vao.get());
+    _buffer = BufferName::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, _buffer.get());
     const GLsizei stride = FloatsPerVertex * sizeof(float);
     const int sizes[] = {2, 2, 4, 4, 2};
     std::size_t offset = 0;
@@ -76,12 +76,6 @@ OverlayPass::OverlayPass(const GlyphAtlas& atlas)
         offset += static_cast<std::size_t>(sizes[a]) * sizeof(float);
     }
     glBindVertexArray(0);
-}
-
-OverlayPass::~OverlayPass() {
-    glDeleteBuffers(1, &_buffer);
-    glDeleteVertexArrays(1, &_vao);
-    glDeleteTextures(1, &_texture);
 }
 
 void OverlayPass::PushVertex(float x, float y, float u, float v, const Color& color, float lx, float ly,
@@ -207,7 +201,7 @@ void OverlayPass::Draw(const RenderFrame& frame) {
     if (_vertices.empty()) {
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, _buffer.get());
     const std::size_t bytes = _vertices.size() * sizeof(float);
     if (bytes > _capacity) {
         _capacity = bytes * 2;
@@ -217,10 +211,10 @@ void OverlayPass::Draw(const RenderFrame& frame) {
     _program.Use();
     glUniform2f(_viewport, static_cast<float>(frame.viewportWidth), static_cast<float>(frame.viewportHeight));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, _texture);
+    glBindTexture(GL_TEXTURE_2D, _texture.get());
     glUniform1i(_atlasSampler, 0);
     glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(_vao);
+    glBindVertexArray(_vao.get());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size() / FloatsPerVertex));
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gl/gl_api.h"
+#include "platform/gl/gl_name.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/glyph_atlas.h"
 #include "platform/render/render_frame.h"
@@ -19,7 +20,6 @@ class OverlayPass {
     explicit OverlayPass(const GlyphAtlas& atlas);
     OverlayPass(const OverlayPass&) = delete;
     OverlayPass& operator=(const OverlayPass&) = delete;
-    ~OverlayPass();
 
     void Draw(const RenderFrame& frame);
 
@@ -37,7 +37,9 @@ class OverlayPass {
     const GlyphAtlas& _atlas;
     Program _program;
     GLint _viewport = -1, _atlasSampler = -1;
-    GLuint _vao = 0, _buffer = 0, _texture = 0;
+    VertexArrayName _vao;
+    BufferName _buffer;
+    TextureName _texture;
     std::size_t _capacity = 0;
     std::vector<float> _vertices;
     std::vector<GlyphQuad> _glyphs;

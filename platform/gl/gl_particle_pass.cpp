@@ -5,7 +5,7 @@
 namespace volley::gl {
 namespace {
 
-const char* VertexBody = R"(
+constexpr const char VertexBody[] = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
@@ -22,7 +22,7 @@ void main() {
 }
 )";
 
-const char* FragmentBody = R"(
+constexpr const char FragmentBody[] = R"(
 in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
@@ -42,15 +42,15 @@ ParticlePass::ParticlePass() : _program("particle", VertexBody, FragmentBody) {
     _right = _program.Uniform("uRight");
     _up = _program.Uniform("uUp");
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
-    glGenVertexArrays(1, &_vao);
-    glBindVertexArray(_vao);
-    glGenBuffers(1, &_corners);
-    glBindBuffer(GL_ARRAY_BUFFER, _corners);
+    _vao = VertexArrayName::Create();
+    glBindVertexArray(_vao.get());
+    _corners = BufferName::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, _corners.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &_instances);
-    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    _instances = BufferName::Create();
+    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, FloatsPerParticle * sizeof(float), nullptr);
     glVertexAttribDivisor(1, 1);
@@ -59,12 +59,6 @@ ParticlePass::ParticlePass() : _program("particle", VertexBody, FragmentBody) {
                           reinterpret_cast<const void*>(4 * sizeof(float)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
-}
-
-ParticlePass::~ParticlePass() {
-    glDeleteBuffers(1, &_corners);
-    glDeleteBuffers(1, &_instances);
-    glDeleteVertexArrays(1, &_vao);
 }
 
 void ParticlePass::Draw(const RenderFrame& frame) {
@@ -76,7 +70,7 @@ void ParticlePass::Draw(const RenderFrame& frame) {
         _staging.insert(_staging.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
                                          p.color.g, p.color.b, p.color.a});
     }
-    glBindBuffer(GL_ARRAY_BUFFER, _instances);
+    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     const std::size_t bytes = _staging.size() * sizeof(float);
     if (bytes > _capacity) {
         _capacity = bytes * 2;
@@ -90,7 +84,7 @@ void ParticlePass::Draw(const RenderFrame& frame) {
     glUniform3f(_right, frame.view[0][0], frame.view[1][0], frame.view[2][0]);
     glUniform3f(_up, frame.view[0][1], frame.view[1][1], frame.view[2][1]);
     glDepthMask(GL_FALSE);
-    glBindVertexArray(_vao);
+    glBindVertexArray(_vao.get());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(frame.particles.size()));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gl/gl_api.h"
+#include "platform/gl/gl_name.h"
 #include "platform/gl/gl_program.h"
 #include "platform/render/render_frame.h"
 
@@ -14,14 +15,14 @@ class ParticlePass {
     ParticlePass();
     ParticlePass(const ParticlePass&) = delete;
     ParticlePass& operator=(const ParticlePass&) = delete;
-    ~ParticlePass();
 
     void Draw(const RenderFrame& frame);
 
   private:
     Program _program;
     GLint _viewProjection = -1, _right = -1, _up = -1;
-    GLuint _vao = 0, _corners = 0, _instances = 0;
+    VertexArrayName _vao;
+    BufferName _corners, _instances;
     std::size_t _capacity = 0;
     std::vector<float> _staging;
 };

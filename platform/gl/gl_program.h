@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gl/gl_api.h"
+#include "platform/gl/gl_name.h"
 
 namespace volley::gl {
 
@@ -16,18 +17,13 @@ class Program {
   public:
     Program() = default;
     Program(const std::string& name, const char* vertexBody, const char* fragmentBody);
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    Program(Program&& other) noexcept : _id(other._id) { other._id = 0; }
-    Program& operator=(Program&& other) noexcept;
-    ~Program();
 
-    GLuint id() const { return _id; }
-    GLint Uniform(const char* name) const { return glGetUniformLocation(_id, name); }
-    void Use() const { glUseProgram(_id); }
+    GLuint id() const { return _id.get(); }
+    GLint Uniform(const char* name) const { return glGetUniformLocation(_id.get(), name); }
+    void Use() const { glUseProgram(_id.get()); }
 
   private:
-    GLuint _id = 0;
+    ProgramName _id;
 };
 
 }  // namespace volley::gl

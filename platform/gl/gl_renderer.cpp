@@ -3,10 +3,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "platform/core/log.h"
 
 namespace volley::gl {
 
-GlRenderer::GlRenderer(const std::string& fontPath) : _atlas(fontPath), _overlay(_atlas) {}
+namespace {
+
+GlLimits QueryLimits() {
+    GLint viewport[2] = {0, 0};
+    GlLimits limits;
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.maxRenderbufferSize);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits.maxTextureSize);
+    limits.maxViewportWidth = viewport[0];
+    limits.maxViewportHeight = viewport[1];
+    return limits;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(const std::string& fontPath)
+    : _limits(QueryLimits()), _atlas(fontPath), _overlay(_atlas) {
+    _check.After("set-up");
+}
 
 GlRenderer::~GlRenderer() = default;
 
@@ -27,16 +48,68 @@ void GlRenderer::DrawScene(const RenderFrame& frame, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     _meshes.Draw(frame);
+    _check.After("mesh pass");
     glDisable(GL_CULL_FACE);
     _particles.Draw(frame);
+    _check.After("particle pass");
+}
+
+DrawingSize GlRenderer::SetOutputSize(int width, int height) {
+    _outputWidth = width;
+    _outputHeight = height;
+    _fit = FitDrawing(width, height, _limits);
+    return _fit;
 }
 
 void GlRenderer::Draw(const RenderFrame& frame) {
+    const int outputWidth = _outputWidth > 0 ? _outputWidth : frame.viewportWidth;
+    const int outputHeight = _outputHeight > 0 ? _outputHeight : frame.viewportHeight;
+    if (_outputWidth <= 0) {
+        _fit = FitDrawing(outputWidth, outputHeight, _limits);
+    }
+    if (!_fit.drawable) {
+        if (!_saidUndrawable) {
+            Debug::LogWarning("The window is too large to draw (" + std::to_string(outputWidth) + " x " +
+                              std::to_string(outputHeight) + " pixels; this display draws at most " +
+                              std::to_string(_limits.maxWidth()) + " x " +
+                              std::to_string(_limits.maxHeight()) +
+                              "): nothing is drawn until it is smaller.");
+            _saidUndrawable = true;
+        }
+        _drawCalls = 0;
+        return;
+    }
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-    const auto output = static_cast<GLuint>(bound);
-    const int width = frame.viewportWidth;
-    const int height = frame.viewportHeight;
+    const auto window = static_cast<GLuint>(bound);
+    if (!_fit.scaled) {
+        _stretch.Release();
+        DrawFrame(frame, window, _fit.width, _fit.height);
+        _saidUndrawable = false;
+        return;
+    }
+    if (!_stretch.Prepare(_fit.width, _fit.height, 1, true, window)) {
+        _check.After("stretched frame's framebuffer");
+        if (!_saidUndrawable) {
+            Debug::LogWarning("The window is too large to draw (the driver refuses a framebuffer of " +
+                              std::to_string(_fit.width) + " x " + std::to_string(_fit.height) +
+                              " pixels): nothing is drawn until it is smaller.");
+            _saidUndrawable = true;
+        }
+        _drawCalls = 0;
+        return;
+    }
+    DrawFrame(frame, _stretch.framebuffer(), _fit.width, _fit.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _stretch.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
+    glBlitFramebuffer(0, 0, _fit.width, _fit.height, 0, 0, outputWidth, outputHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+    _check.After("stretch onto the window");
+    _saidUndrawable = false;
+}
+
+void GlRenderer::DrawFrame(const RenderFrame& frame, GLuint output, int width, int height) {
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const int samples = std::clamp(frame.msaaSamples, 1, std::max(1, static_cast<int>(maxSamples)));
@@ -73,14 +146,17 @@ void GlRenderer::Draw(const RenderFrame& frame) {
                           scaled ? GL_LINEAR : GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, output);
         glViewport(0, 0, width, height);
+        _check.After("scene's resolve");
     }
     glEnable(GL_BLEND);
     _overlay.Draw(frame);
+    _check.After("overlay pass");
     _drawCalls = _meshes.drawCalls() + (frame.hasCamera && !frame.particles.empty() ? 1 : 0) +
                  (frame.lines.empty() && frame.labels.empty() && frame.widgets.empty() ? 0 : 1);
 
     if (_capture) {
         _captured = ReadPixels(width, height);
+        _check.After("capture");
     }
 }
 

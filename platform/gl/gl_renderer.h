@@ -7,6 +7,11 @@
 // pipeline settings): drawn there at the scaled size, resolved and stretched onto the output; the
 // overlay is always drawn at the output's full resolution, so text stays sharp.
 //
+// The output is never larger than the context can draw (drawing_size.h): a window beyond that is drawn
+// at the largest size of its shape that fits, into a framebuffer of its own stretched onto the window,
+// and a window too large for that draws nothing (said once as a warning, until it is drawable again).
+// Debug builds check for GL errors after each pass (gl_error_check.h).
+//
 // Contract: a context of either kind is current on the calling thread for the renderer's whole life,
 // from construction to destruction; the caller makes it, presents the frames and owns the window. The
 // renderer knows no window system. Construction throws gl::GlError (shaders) or gl::FontError (a
@@ -14,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/gl/drawing_size.h"
+#include "platform/gl/gl_error_check.h"
 #include "platform/gl/gl_mesh_pass.h"
 #include "platform/gl/gl_overlay_pass.h"
 #include "platform/gl/gl_particle_pass.h"
@@ -33,6 +40,15 @@ class GlRenderer : public RenderBackend {
 
     void Draw(const RenderFrame& frame) override;
 
+    // The window's framebuffer size in pixels, and the size its frames are to be drawn at (the screen
+    // size to use). Until it is set, the output is the frame's viewport.
+    DrawingSize SetOutputSize(int width, int height);
+    // False while the window is too large to be drawn into (its buffers must not be touched then).
+    bool drawsOutput() const { return _fit.drawable; }
+    const GlLimits& limits() const { return _limits; }
+    // The GL errors found so far (debug builds), "pass: message".
+    const std::vector<std::string>& glErrors() const { return _check.errors(); }
+
     // With capture on, every Draw keeps a copy of the finished picture (for screenshots of the last
     // frame); reading the picture back costs a copy of the framebuffer per frame.
     void SetCapture(bool capture) { _capture = capture; }
@@ -48,13 +64,20 @@ class GlRenderer : public RenderBackend {
 
   private:
     void DrawScene(const RenderFrame& frame, int width, int height);
+    void DrawFrame(const RenderFrame& frame, GLuint output, int width, int height);
 
+    GlErrorCheck _check;  // first: it sees the passes' set-up and outlives their clean-up
+    GlLimits _limits;
+    int _outputWidth = 0, _outputHeight = 0;  // 0: the frame's viewport
+    DrawingSize _fit;
+    bool _saidUndrawable = false;
     GlyphAtlas _atlas;
     MeshPass _meshes;
     ParticlePass _particles;
     OverlayPass _overlay;
     RenderTarget _scene;    // the 3D part, multisampled and/or scaled
     RenderTarget _resolve;  // a multisampled and scaled scene resolved before it is stretched
+    RenderTarget _stretch;  // the whole frame of a window larger than the context draws
     bool _capture = false;
     int _drawCalls = 0;
     Image _captured;

@@ -20,6 +20,7 @@ struct OpenerState {
     bool launch = false;
     std::function<void(const std::string&)> launcher;
     std::vector<std::string> opened;
+    bool missingOpenerTold = false;
 };
 OpenerState& State() {
     static OpenerState state;
@@ -37,8 +38,13 @@ void OpenURL(const std::string& url) {
         State().launcher(url);
         return;
     }
+    StartDesktopOpener(url);
+}
+
+bool StartDesktopOpener(const std::string& url) {
 #if !VOLLEY_HAVE_DESKTOP_OPENER
     Debug::LogWarning("No opener for " + url + " on this platform");
+    return false;
 #else
     // posix_spawnp takes the URL as one argv entry: no shell ever parses it.
     std::string program = "xdg-open";
@@ -46,14 +52,20 @@ void OpenURL(const std::string& url) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Debug::LogWarning("Could not start xdg-open for " + url);
-        return;
+        if (!State().missingOpenerTold) {
+            State().missingOpenerTold = true;
+            Debug::LogWarning("Links cannot be opened: the desktop's opener xdg-open could not be started");
+        } else {
+            Debug::Log("Could not start xdg-open for " + url);
+        }
+        return false;
     }
     // Reap it in the background so that no zombie stays behind; the opener returns quickly.
     std::thread([pid] {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+    return true;
 #endif
 }
 

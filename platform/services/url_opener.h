@@ -11,6 +11,10 @@ namespace volley::Application {
 
 void OpenURL(const std::string& url);
 
+// Starts the desktop's opener (xdg-open, found on PATH) with the URL as its one argument; false when it
+// cannot be started. A missing opener is warned about once per run; later misses are only logged.
+bool StartDesktopOpener(const std::string& url);
+
 // Headless (the default) records; desktop starts the opener.
 void SetUrlOpenerMode(bool launchDesktopOpener);
 // Replaces the desktop opener for launching runs; an empty launcher restores it.

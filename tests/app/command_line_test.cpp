@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,6 +143,51 @@ TEST_F(CommandLineTest, HelpListsEveryOptionTheSceneAndItsControls) {
         EXPECT_NE(result.out.find(mention), std::string::npos) << mention << " missing from:\n" << result.out;
     }
     EXPECT_EQ(result.out.find("/app/scenes/"), std::string::npos) << "a source path in:\n" << result.out;
+}
+
+// The manual page tells every option that --help lists, of the game and of its commands, and the
+// commands themselves.
+TEST_F(CommandLineTest, TheManualPageTellsEveryOptionAndCommandOfTheHelp) {
+    std::ifstream file(VOLLEY_SOURCE_DIR "/packaging/volley.6");
+    const std::string manual((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(manual.empty());
+    const auto options = [](const std::string& help) {
+        std::vector<std::string> names;
+        for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+            std::size_t end = at + 2;
+            while (end < help.size() &&
+                   (std::isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-')) {
+                ++end;
+            }
+            if (end > at + 2 && (at == 0 || help[at - 1] == ',' || help[at - 1] == ' ')) {
+                names.push_back(help.substr(at, end - at));
+            }
+        }
+        return names;
+    };
+    std::size_t checked = 0;
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"--help"},
+                                                    {"balance", "--help"},
+                                                    {"balance", "plan", "--help"},
+                                                    {"balance", "run", "--help"},
+                                                    {"balance", "slurm", "--help"},
+                                                    {"save", "--help"}}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 0);
+        for (const std::string& option : options(result.out)) {
+            std::string escaped;
+            for (char c : option) {
+                escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+            }
+            EXPECT_NE(manual.find(escaped), std::string::npos) << option << " of volley " << command.front();
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20u);
+    for (const char* mention : {"save decode", "save encode", "balance plan", "balance run", "balance status",
+                                "balance merge", "balance slurm", ".SH KEYS", "Ctrl+Q", "F11", "Esc"}) {
+        EXPECT_NE(manual.find(mention), std::string::npos) << mention;
+    }
 }
 
 TEST_F(CommandLineTest, VersionComesFromTheProject) {

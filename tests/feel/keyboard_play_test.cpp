@@ -8,6 +8,7 @@
 #include "game/session/game_progress.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -59,6 +60,28 @@ TEST(KeyboardPlay, EnterAtLaunchPressesResumeWhichHoldsAVisibleFocusRing) {
     game.Frames(3);
     EXPECT_FALSE(game.view().PausePanelVisible());
     EXPECT_EQ(Focused(game), "");
+}
+
+// Back to a window that was hidden or minimised in the middle of a volley: the pause panel is shown,
+// and time stands still until the player resumes.
+TEST(KeyboardPlay, AWindowHiddenOrMinimisedDuringPlayComesBackOnThePausePanel) {
+    for (Uint8 leaving : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED}) {
+        WindowGame game;
+        ASSERT_TRUE(game.ok());
+        Resume(game);
+        game.Key(SDLK_SPACE);
+        game.Frames(3);
+        ASSERT_GE(game.view().BallsInFlight(game.engine->scene()), 1);
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = leaving;
+        game.Send(event);
+        event.window.event = SDL_WINDOWEVENT_SHOWN;
+        game.Send(event);
+        game.Frames(2);
+        EXPECT_TRUE(game.view().PausePanelVisible()) << int(leaving);
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+    }
 }
 
 TEST(KeyboardPlay, PanelFocusMovesWithTabAndArrowsAndWraps) {
@@ -169,6 +192,11 @@ TEST(KeyboardPlay, AWholeGameIsPlayedWithTheKeyboardAlone) {
     EXPECT_TRUE(recalled);
     game.Frames(2);
     EXPECT_EQ(Focused(game), "RestartButton");
+    // A launch key pressed as the view appears does not restart: the player sees the game over first.
+    game.Key(SDLK_SPACE);
+    game.Frames(20);
+    EXPECT_TRUE(game.view().GameOverVisible());
+    game.Frames(20);  // half a second after the view appeared
     game.Key(SDLK_RETURN);
     ASSERT_TRUE(game.FramesUntil([&] { return !game.view().GameOverVisible(); }, 120));
     EXPECT_EQ(game.view().progress->Round(), 1);

@@ -55,6 +55,9 @@ class WindowGame {
         }
     }
     ~WindowGame() {
+        if (window) {
+            EXPECT_TRUE(window->renderer().glErrors().empty()) << window->renderer().glErrors().front();
+        }
         if (engine) {
             engine->Quit();
         }

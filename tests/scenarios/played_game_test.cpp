@@ -2,8 +2,11 @@
 // buttons of the screens, with nothing raised or called behind the game's back.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/session/ui_viewer_game.h"
 #include "game_harness.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/time.h"
 #include "platform/ui/text.h"
 
@@ -122,6 +125,124 @@ TEST(PlayedGame, RowsOnTheFinishLineEndTheGameAndRestartBeginsAnew) {
     WaitForNewRound(game);
     EXPECT_EQ(game.progress().Round(), 2);
     EXPECT_FALSE(game.progress().IsGameOver());
+}
+
+// The counter beside the waiting ball: the volley's size while aiming, then the balls still to leave,
+// and gone once the last has left; back with the next waiting ball.
+TEST(PlayedGame, TheLaunchPointCounterCountsTheVolleyDown) {
+    GameHarness game(11);
+    ProgressData record;
+    record.Round = 2;
+    record.BestRound = 2;
+    record.BallsCount = 5;
+    game.WriteSave(record);
+    game.Launch();
+    game.Frames(1);
+    const GameObject* counter = game.scene().Find("/Game/Launcher/Counter");
+    ASSERT_NE(counter, nullptr);
+    const auto shown = [&] {
+        return counter->activeInHierarchy() ? Label(counter->GetComponent<Text>()) : std::string("hidden");
+    };
+    EXPECT_EQ(shown(), "5");
+    const Vector3 launch = game.launcher().gameObject()->position();
+    game.DragOnField(launch + Vector3(0, 0, 1), Vector3(launch.x, 0, launch.z + 6));
+    std::vector<std::string> seen{"5"};
+    const auto note = [&] {
+        if (shown() != seen.back()) {
+            seen.push_back(shown());
+        }
+    };
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+            note();
+            return game.launcher().IsShooting();
+        },
+        1.0));
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+            note();
+            return !game.launcher().IsShooting();
+        },
+        5.0));
+    game.Frames(1);
+    if (shown() != seen.back()) {
+        seen.push_back(shown());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"5", "4", "3", "2", "1", "hidden"}));
+    ASSERT_TRUE(game.FramesUntil([&] { return game.view().BallsInFlight(game.scene()) == 0; }, 30.0));
+    WaitForNewRound(game);
+    game.Frames(1);
+    EXPECT_EQ(shown(), std::to_string(game.progress().BallsCount()));
+    // A soft tick for every ball that left and one thump for the rows' advance, on a source of their own.
+    const auto* sounds = game.scene().Find("/SessionSounds")->GetComponent<AudioSource>();
+    std::map<std::string, int> played;
+    for (const AudioSource::OneShot& shot : sounds->played()) {
+        ++played[shot.clip->name()];
+    }
+    EXPECT_EQ(played, (std::map<std::string, int>{{"Launch", 5}, {"Advance", 1}}));
+}
+
+// Four strong blocks on the row before the finish line and a volley at nothing: the rows' advance ends
+// the game.
+void EndTheGame(GameHarness& game) {
+    for (float x : {0.0f, 1.0f, 6.0f, 7.0f}) {
+        game.generator().SpawnFromData(ItemData(ItemType::Cube, Vector3(x, 0, 2.0f), 50));
+    }
+    const Vector3 launch = game.launcher().gameObject()->position();
+    PlayVolleyAt(game, Vector3(launch.x, 0, launch.z + 6));
+    ASSERT_TRUE(game.FramesUntil([&] { return game.view().GameOverVisible(); }, 3.0));
+    game.Frames(2);
+}
+
+// The game-over view tells the round reached and the best round, and marks a new best only when this
+// game went past the best it began with: equalling it is not enough, and the load's own best-round
+// event never counts. One sound for the end of a game, whatever the number of rows that reached the
+// line: the fanfare after a new best, the game-over sound otherwise.
+TEST(PlayedGame, TheGameOverViewTellsTheRoundReachedAndMarksOnlyABeatenBest) {
+    const struct {
+        int round, best;
+        bool playARound;
+        const char* roundText;
+        const char* bestText;
+        bool newBest;
+    } cases[] = {
+        {7, 12, false, "Round 7", "Best round 12", false},
+        {12, 12, false, "Round 12", "Best round 12", false},
+        {12, 12, true, "Round 13", "Best round 13", true},
+        {3, 12, true, "Round 4", "Best round 12", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.roundText) + (c.playARound ? " after a round" : " at once"));
+        GameHarness game(11);
+        ProgressData record;
+        record.Round = c.round;
+        record.BestRound = c.best;
+        record.BallsCount = 1;
+        game.WriteSave(record);
+        game.Launch();
+        game.Frames(1);
+        ASSERT_EQ(game.progress().Round(), c.round);
+        if (c.playARound) {
+            const Vector3 launch = game.launcher().gameObject()->position();
+            PlayVolleyAt(game, Vector3(launch.x, 0, launch.z + 6));
+            WaitForNewRound(game);
+        }
+        EndTheGame(game);
+        GameObject* view = game.scene().Find("/GameOverView");
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(Label(view->Find("RoundReached")->GetComponent<Text>()), c.roundText);
+        EXPECT_EQ(Label(view->Find("BestRoundReached")->GetComponent<Text>()), c.bestText);
+        EXPECT_EQ(view->Find("NewBest")->activeInHierarchy(), c.newBest);
+        EXPECT_EQ(Label(view->Find("NewBest")->GetComponent<Text>()), "New best!");
+        const auto* source = view->GetComponent<AudioSource>();
+        ASSERT_EQ(source->PlayCount(), 1u) << "one sound for the end of the game";
+        EXPECT_EQ(source->played().back().clip->name(), c.newBest ? "NewBest" : "GameOver");
+
+        // Restart: a new game that begins with the best round as it now stands.
+        game.Click("RestartButton");
+        game.Frames(1);
+        EXPECT_FALSE(view->Find("NewBest")->activeInHierarchy());
+    }
 }
 
 TEST(PlayedGame, RestartRoundOnThePausePanelReloadsAndResumesTheRecordWithoutThePanel) {

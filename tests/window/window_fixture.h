@@ -43,6 +43,10 @@ class WindowTest : public ::testing::Test {
         window->renderer().SetCapture(true);
     }
     void TearDown() override {
+        // Debug builds check every pass of every frame: a wrong GL call fails the test that made it.
+        if (window && !expectGlErrors) {
+            EXPECT_TRUE(window->renderer().glErrors().empty()) << window->renderer().glErrors().front();
+        }
         if (engine) {
             engine->Quit();
             engine.reset();
@@ -86,6 +90,7 @@ class WindowTest : public ::testing::Test {
     }
     static int Brightness(const Color32& c) { return (c.r + c.g + c.b) / 3; }
 
+    bool expectGlErrors = false;
     TempDataFolders folders{"volley-window"};
     std::unique_ptr<DesktopWindow> window;
     ScriptedInput script;

@@ -167,11 +167,12 @@ TEST(SdlInputConversion, PositionsAreDrawablePixelsFromTheBottom) {
     }
 }
 
-SDL_Event Key(SDL_Keycode key) {
+SDL_Event Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
     return event;
 }
 
@@ -192,18 +193,32 @@ TEST_F(WindowTest, EscapeOpensThePausePanelAndLosingTheFocusPausesTheApplication
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ASSERT_EQ(SDL_PushEvent(&event), 1);
-        window->PumpEvents(*engine, [this] { OpenPausePanel(*engine); });
+        window->PumpEvents(*engine, [this] { AnswerEscape(*engine); });
+    };
+    const auto settingsShown = [this] {
+        return UiDriver::FindByName(engine->scene(), "SettingsPanel")->activeInHierarchy();
     };
     pump(Key(SDLK_ESCAPE));
     EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "Esc opens the pause panel";
     pump(Key(SDLK_ESCAPE));
-    EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "and leaves it open";
+    EXPECT_FALSE(GameView::Of(engine->scene()).PausePanelVisible()) << "and Esc on it resumes";
+    pump(Key(SDLK_ESCAPE));
+    ASSERT_TRUE(UiDriver::Click(engine->scene(), "SettingsButton"));
+    ASSERT_TRUE(settingsShown());
+    pump(Key(SDLK_ESCAPE));
+    EXPECT_FALSE(settingsShown()) << "Esc closes the settings";
+    EXPECT_TRUE(GameView::Of(engine->scene()).PausePanelVisible()) << "back to the pause panel";
+    EXPECT_FALSE(engine->quitRequested());
+    pump(Key(SDLK_q));
+    EXPECT_FALSE(engine->quitRequested()) << "a plain Q is no quit";
 
     const auto prefs = folders.config() / "prefs.json";
     std::filesystem::remove(prefs);
     PlayerPrefs::SetInt("WindowTest.Marker", 1);
     pump(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
     EXPECT_TRUE(std::filesystem::exists(prefs)) << "an application pause writes the preferences";
+    pump(Key(SDLK_q, KMOD_LCTRL));
+    EXPECT_TRUE(engine->quitRequested()) << "Ctrl+Q quits through the engine's quit path";
 }
 
 // The whole program: the same script in the window and headless ends with the same report.

@@ -5,6 +5,7 @@
 #include "app/game_view.h"
 #include "game/board/cube.h"
 #include "game/board/cylinder.h"
+#include "game/board/health_tint.h"
 #include "game/board/items_generator.h"
 #include "game/board/triangle.h"
 #include "game/session/ui_viewer_game.h"
@@ -118,13 +119,18 @@ TEST_F(WindowScreenshotTest, BlocksShowTheirColourAndNumberOnceThePausePanelIsGo
     for (const gl::GlyphQuad& g : glyphs) {
         EXPECT_TRUE(face.Contains({g.x0, g.y0}) && face.Contains({g.x1, g.y1})) << "glyph inside the block";
     }
-    int white = 0;
+    // In its own colour, which stands out from the face as drawn on the screen by at least 4.5:1.
+    const Color32 ink = Bytes(label->text.color);
+    int inked = 0;
     for (int y = static_cast<int>(face.y); y < static_cast<int>(face.yMax()); ++y) {
         for (int x = static_cast<int>(face.x); x < static_cast<int>(face.xMax()); ++x) {
-            white += Brightness(play.AtScreen(x, y)) > 235 ? 1 : 0;
+            inked += Distance(play.AtScreen(x, y), ink) < 20 ? 1 : 0;
         }
     }
-    EXPECT_GT(white, 8) << "the number is drawn on the block";
+    EXPECT_GT(inked, 8) << "the number is drawn on the block";
+    const Color32 drawn = At(play, sample);
+    const auto unit = [](const Color32& c) { return Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f}; };
+    EXPECT_GE(HealthTint::ContrastRatio(unit(drawn), label->text.color), 4.5f);
 }
 
 TEST_F(WindowScreenshotTest, TheAimLineShowsWhileDraggingAndGoesAtRelease) {

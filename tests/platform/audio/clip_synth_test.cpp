@@ -30,7 +30,7 @@ float Peak(const std::vector<float>& samples) {
 }
 
 TEST(ClipSynthTest, EverySoundHasTheDeclaredLengthRepeatsExactlyAndStartsAndEndsSilent) {
-    const char* names[] = {"tick", "crunch", "chime", "boom"};
+    const char* names[] = {"tick", "crunch", "chime", "boom", "fall", "fanfare"};
     const struct {
         float seconds;
         int rate;
@@ -61,6 +61,23 @@ TEST(ClipSynthTest, SoundsHaveTheirCharacter) {
     EXPECT_GT(CrossingsPerSecond(chime, chime.size() / 2, chime.size(), Rate),
               1.3 * CrossingsPerSecond(chime, 0, chime.size() / 4, Rate))
         << "a chime rises";
+    // The end of a game steps down, a new best steps up, and neither clicks between its notes: no jump
+    // from one sample to the next beyond what its highest note's own slope allows.
+    const std::vector<float> fall = SynthesizeClip(SynthSound::Fall, 0.9f, Rate);
+    const std::vector<float> fanfare = SynthesizeClip(SynthSound::Fanfare, 1.1f, Rate);
+    EXPECT_LT(CrossingsPerSecond(fall, 2 * fall.size() / 3, fall.size(), Rate),
+              0.8 * CrossingsPerSecond(fall, 0, fall.size() / 3, Rate))
+        << "the game-over sound falls";
+    EXPECT_GT(CrossingsPerSecond(fanfare, 3 * fanfare.size() / 4, fanfare.size(), Rate),
+              1.6 * CrossingsPerSecond(fanfare, 0, fanfare.size() / 4, Rate))
+        << "the new-best sound rises";
+    for (const std::vector<float>* notes : {&fall, &fanfare}) {
+        float jump = 0.0f;
+        for (std::size_t i = 1; i < notes->size(); ++i) {
+            jump = std::max(jump, std::fabs((*notes)[i] - (*notes)[i - 1]));
+        }
+        EXPECT_LT(jump, 0.1f);
+    }
     // A short sound dies away early: most of a tick's energy is in its first third.
     double early = 0.0;
     double total = 0.0;
@@ -71,6 +88,40 @@ TEST(ClipSynthTest, SoundsHaveTheirCharacter) {
     EXPECT_GT(early / total, 0.8);
 }
 
+// The share of a stretch's energy above `hz`, from its (windowed) discrete Fourier transform.
+double ShareAbove(const std::vector<float>& samples, std::size_t from, std::size_t count, int rate,
+                  double hz) {
+    double above = 0.0;
+    double total = 0.0;
+    for (std::size_t k = 1; k < count / 2; ++k) {
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double angle =
+                2.0 * 3.14159265358979 * static_cast<double>(k * n) / static_cast<double>(count);
+            // A Hann window, so that the stretch's cut ends do not smear energy over the band.
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(n) /
+                                                     static_cast<double>(count));
+            re += hann * samples[from + n] * std::cos(angle);
+            im -= hann * samples[from + n] * std::sin(angle);
+        }
+        const double power = re * re + im * im;
+        total += power;
+        above += static_cast<double>(k) * rate / static_cast<double>(count) > hz ? power : 0.0;
+    }
+    return above / total;
+}
+
+// Noise is band-limited: the destroy sound keeps almost nothing above 12 kHz, where raw or held noise
+// has a large share (it would reach the top of the band and sound as hiss).
+TEST(ClipSynthTest, TheNoisesAreBandLimited) {
+    constexpr int Rate = 48000;
+    const std::vector<float> crunch = SynthesizeClip(SynthSound::Crunch, 0.5f, Rate);
+    EXPECT_LT(ShareAbove(crunch, 960, 1024, Rate, 12000.0), 0.01);
+    const std::vector<float> boom = SynthesizeClip(SynthSound::Boom, 0.8f, Rate);
+    EXPECT_LT(ShareAbove(boom, 960, 1024, Rate, 12000.0), 0.01);
+}
+
 TEST(ClipSynthTest, LengthsAndNames) {
     EXPECT_EQ(ClipFrames(0.0f, 48000), 0u);
     EXPECT_EQ(ClipFrames(-1.0f, 48000), 0u);
@@ -79,7 +130,7 @@ TEST(ClipSynthTest, LengthsAndNames) {
     EXPECT_TRUE(SynthesizeClip(SynthSound::Boom, 0.0f, 48000).empty());
     EXPECT_FALSE(FindSynthSound("Tick").has_value()) << "names are exact";
     EXPECT_FALSE(FindSynthSound("").has_value());
-    EXPECT_EQ(SynthSoundNames(), "\"tick\", \"crunch\", \"chime\", \"boom\"");
+    EXPECT_EQ(SynthSoundNames(), "\"tick\", \"crunch\", \"chime\", \"boom\", \"fall\", \"fanfare\"");
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "platform/ui/quit_control.h"
+
+#include "platform/scene/engine.h"
+
+namespace volley {
+
+void QuitControl::Quit() {
+    if (Engine* engine = Engine::Current()) {
+        engine->RequestQuit();
+    }
+}
+
+}  // namespace volley

@@ -1,0 +1,88 @@
+// Games played in the window, recorded, and replayed headless: the replay ends with the window run's
+// report; a person's launches are kept in the data folder, the newest few of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/replay/recording_format.h"
+#include "app/run_volley.h"
+#include "platform/core/log.h"
+#include "window/window_fixture.h"
+
+namespace volley::test_support {
+namespace {
+
+TEST(WindowRecording, AScriptedWindowGameReplaysHeadlessToTheSameReport) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-recording"};
+    const std::filesystem::path script = folders.root() / "play.txt";
+    std::ofstream(script) << "0.2 click ResumeButton\n"
+                             "0.5 down world 2 6\n"
+                             "0.6 move world 1.2 7\n"
+                             "0.8 up world 1.2 7\n"
+                             "3.0 down world 5 8\n"
+                             "3.2 up world 5 8\n";
+    const std::string file = (folders.root() / "window.vrec").string();
+    const RunResult windowed = RunVolley(
+        {"--seed", "11", "--input", script.string(), "--seconds", "6", "--size", "540x960", "--report", "-",
+         "--record", file, "--data-dir", folders.data().string(), "--config-dir", folders.config().string()});
+    ASSERT_EQ(windowed.status, 0) << windowed.err;
+    std::ifstream bytes(file, std::ios::binary);
+    const Recording recording =
+        ParseRecording(std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()));
+    EXPECT_TRUE(recording.complete);
+    EXPECT_EQ(recording.header.origin, "input script");
+    EXPECT_EQ(recording.header.screenWidth, 540);
+    EXPECT_EQ(recording.header.screenHeight, 960);
+
+    const RunResult replay = RunVolley({"--headless", "--replay", file, "--report", "-"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, windowed.out);
+    EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+TEST(WindowRecording, APersonsLaunchesAreKeptTheNewestFewOfThem) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-kept"};
+    std::ofstream(folders.config() / "prefs.json")
+        << R"({"floats": {}, "ints": {"ReplaysKept": 2}, "strings": {}})";
+    const std::filesystem::path replays = folders.data() / "Replays";
+    std::vector<std::string> kept;
+    for (int launch = 0; launch < 3; ++launch) {
+        const RunResult run =
+            RunVolley({"--seconds", "0.3", "--size", "270x480", "--report", "-", "--data-dir",
+                       folders.data().string(), "--config-dir", folders.config().string()});
+        ASSERT_EQ(run.status, 0) << run.err;
+        kept.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(replays)) {
+            kept.push_back(entry.path().string());
+        }
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(std::min(launch + 1, 2)));
+    }
+    // The newest replays headless: a person's (here idle) game, at the window's own frame times.
+    std::sort(kept.begin(), kept.end());
+    const RunResult replay = RunVolley({"--headless", "--replay", kept.back(), "--report", "-"});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    std::ifstream bytes(kept.back(), std::ios::binary);
+    const Recording recording =
+        ParseRecording(std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(recording.header.origin, "window");
+    EXPECT_TRUE(recording.complete);
+    EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+}  // namespace
+}  // namespace volley::test_support
