@@ -21,6 +21,7 @@
 #include "platform/core/random.h"
 #include "platform/input/virtual_pointer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/haptics/haptics.h"
 #include "platform/services/preferences.h"
@@ -124,6 +125,13 @@ std::string SceneWithOverrides(const std::string& scenePath,
     return path;
 }
 
+bool PanelShown(Scene& scene) {
+    const GameView view = GameView::Of(scene);
+    const GameObject* settings = UiDriver::FindByName(scene, "SettingsPanel");
+    return view.PausePanelVisible() || view.GameOverVisible() ||
+           (settings != nullptr && settings->activeInHierarchy());
+}
+
 void StartEngine(WebGame& game) {
     const WebGameOptions& options = game.options;
     Application::SetPersistentDataPath(options.storageFolder + "/data");
@@ -158,7 +166,15 @@ void StartEngine(WebGame& game) {
                                   : SceneWithOverrides(options.scene, options.fieldOverrides);
     game.pointer = std::make_unique<VirtualPointer>(game.page.get());
     game.play = std::make_unique<PointerPlay>(*game.pointer);
-    game.page->SetKeyHandler([&game](const PlayIntent& intent) { game.play->Queue(intent); });
+    game.page->SetKeyHandler([&game](PlayIntent intent) {
+        // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
+        // settings, resumes from the pause panel).
+        if (intent.kind == PlayIntent::Kind::Pause && game.engine && game.engine->HasScene() &&
+            PanelShown(game.engine->scene())) {
+            intent.kind = PlayIntent::Kind::Back;
+        }
+        game.play->Queue(intent);
+    });
     game.engine = CreateEngine(scene, EngineBackends{game.pointer.get(), &game.page->renderer()});
     try {
         game.engine->Start();

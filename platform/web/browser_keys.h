@@ -1,8 +1,9 @@
 #pragma once
 // The browser's keys as the desktop's play intents (play_intent.h), by the DOM's `key` value:
 //   ArrowLeft / ArrowRight (Shift: fine), ArrowUp / ArrowDown, Tab (Shift+Tab: Previous),
-//   " " and Enter: Confirm, Backspace: Back, Escape: Pause. Held arrows repeat (the browser's key
-//   repeat); a held Space, Enter, Backspace or Escape acts once.
+//   " " and Enter: Confirm, Backspace: Back, Escape: Pause (which the page makes Back on a panel, as
+//   the desktop window's Esc). Held arrows repeat (the browser's key repeat); a held Space, Enter,
+//   Backspace or Escape acts once.
 // The browser's own default is prevented for the keys it would use on the page: Space scrolls, Tab
 // moves the focus off the canvas, Backspace goes back in some browsers. Header-only and free of
 // browser calls, so the native tests cover it.

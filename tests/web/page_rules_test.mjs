@@ -20,7 +20,7 @@ const browser = await launchChromium();
 const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 };
 
 // The README's keys on a desktop page, without a click first: Enter plays from the pause panel, the
-// arrows aim, Space launches, Backspace recalls the volley, Esc pauses. Space, Backspace and Tab keep the canvas (no scrolling, no
+// arrows aim, Space launches, Backspace recalls the volley, Esc pauses and resumes. Space, Backspace and Tab keep the canvas (no scrolling, no
 // focus moved off it, no history step); the other keys keep the browser's default.
 async function keys() {
   const context = await browser.newContext(desktop);
@@ -45,6 +45,8 @@ async function keys() {
     await waitFor(page, 'Backspace recalls the volley', (r) => r.roundsCompleted > before.roundsCompleted, 5000);
     await page.keyboard.press('Escape');
     await waitFor(page, 'Esc opens the pause panel', (r) => r.pausePanelVisible);
+    await page.keyboard.press('Escape');
+    await waitFor(page, 'Esc on the pause panel resumes', (r) => !r.pausePanelVisible && r.timeScale === 1);
     const seen = await page.evaluate(() => ({ prevented: window.prevented, focus: document.activeElement.id }));
     assert.deepEqual(seen.prevented, { Enter: false, ArrowLeft: false, Tab: true, ' ': true, Backspace: true,
                                        Escape: false });
