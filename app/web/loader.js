@@ -134,14 +134,63 @@
   };
   Module.volleyNotice = notice;
 
+  // One tab owns the game (tab_owner.js): the program starts only in the owner, and stops when
+  // another tab takes the game over.
+  var elsewhere = document.getElementById('elsewhere');
+  function showElsewhere(text, onAction) {
+    loading.hidden = true;
+    document.getElementById('elsewhere-text').textContent = text;
+    document.getElementById('elsewhere-action').onclick = function () {
+      elsewhere.hidden = true;
+      onAction();
+    };
+    elsewhere.hidden = false;
+    document.getElementById('elsewhere-action').focus();
+  }
+  var TakeOverKey = 'volley-take-over';
+  var tabs;
+  var owned = new Promise(function (resolve) {
+    tabs = window.volleyTabOwner({
+      owned: function () {
+        elsewhere.hidden = true;
+        if (!window.volleyStarted && window.volleyFailure === undefined) loading.hidden = false;
+        resolve();
+      },
+      busy: function (takeOver) { showElsewhere('Volley is open in another tab', takeOver); },
+      lost: function () {
+        // What this page played is written out, then it never writes again; taking the game back
+        // reloads it, so that it starts from the other tab's save.
+        Module.volleyStopped = true;
+        Module.onVolleyStorageClosed = function () { tabs.stopped(); };
+        if (typeof Module._volley_stop_here === 'function' && Module.calledRun) Module._volley_stop_here();
+        else if (!window.volleyStarted) tabs.stopped();
+        if (window.volleyFailure === undefined) {
+          showElsewhere('Volley is now playing in another tab', function () {
+            try { sessionStorage.setItem(TakeOverKey, '1'); } catch (e) {}
+            location.reload();
+          });
+        }
+      },
+    });
+  });
+  try {
+    if (sessionStorage.getItem(TakeOverKey)) {
+      sessionStorage.removeItem(TakeOverKey);
+      tabs.takeOver();
+    }
+  } catch (e) {}
+
   Promise.all([data, script]).then(function (files) {
     finished = true;
     clearTimeout(stallTimer);
-    document.getElementById('loading-text').textContent = 'Starting…';
-    packed = files[0];
-    var program = document.createElement('script');
-    program.text = files[1];
-    document.body.appendChild(program);
+    return owned.then(function () {
+      if (Module.volleyStopped) return;
+      document.getElementById('loading-text').textContent = 'Starting…';
+      packed = files[0];
+      var program = document.createElement('script');
+      program.text = files[1];
+      document.body.appendChild(program);
+    });
   }, function () {});
 
   // One line at the top of the page with one control; a newer notice replaces an older one.

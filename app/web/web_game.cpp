@@ -11,6 +11,7 @@
 #include "app/core/game_setup.h"
 #include "app/core/game_view.h"
 #include "app/core/run_stats.h"
+#include "app/pointer_play.h"
 #include "app/report.h"
 #include "game/fx/fx_stats.h"
 #include "game/session/game_progress.h"
@@ -18,7 +19,9 @@
 #include "platform/audio/audio_output.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/input/virtual_pointer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/haptics/haptics.h"
 #include "platform/services/preferences.h"
@@ -43,11 +46,15 @@ constexpr double GraphicsPatienceSeconds = 5.0;
 struct WebGame {
     WebGameOptions options;
     std::unique_ptr<WebPage> page;
+    // The keys play through a virtual finger after the page's own pointers, as on the desktop.
+    std::unique_ptr<VirtualPointer> pointer;
+    std::unique_ptr<PointerPlay> play;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<RunStats> stats;
     std::shared_ptr<WebAudioOutput> audio;
     double lastFrame = 0.0;
     std::string failure;
+    bool stopped = false;  // another tab has taken the game over
 };
 
 WebGame& Game() {
@@ -73,12 +80,23 @@ EM_JS(void, volley_page_started, (), {
     if (typeof Module.onVolleyStarted === "function") Module.onVolleyStarted();
 });
 
+EM_JS(int, volley_page_taken_over, (), {
+    return Module.volleyStopped ? 1 : 0;
+});
+
 EM_JS(void, volley_page_graphics_lost, (const char* reason), {
     var text = UTF8ToString(reason);
     console.error("volley: the graphics are lost: " + text);
     if (typeof Module.onVolleyGraphicsLost === "function") Module.onVolleyGraphicsLost(text);
 });
 // clang-format on
+
+bool PanelShown(Scene& scene) {
+    const GameView view = GameView::Of(scene);
+    const GameObject* settings = UiDriver::FindByName(scene, "SettingsPanel");
+    return view.PausePanelVisible() || view.GameOverVisible() ||
+           (settings != nullptr && settings->activeInHierarchy());
+}
 
 void StartEngine(WebGame& game) {
     const WebGameOptions& options = game.options;
@@ -109,9 +127,20 @@ void StartEngine(WebGame& game) {
     Haptics::Install(std::make_shared<WebHapticsDevice>());
     InstallUrlLauncher();
     FxStats::Reset();
+    game.pointer = std::make_unique<VirtualPointer>(game.page.get());
+    game.play = std::make_unique<PointerPlay>(*game.pointer);
+    game.page->SetKeyHandler([&game](PlayIntent intent) {
+        // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
+        // settings, resumes from the pause panel).
+        if (intent.kind == PlayIntent::Kind::Pause && game.engine && game.engine->HasScene() &&
+            PanelShown(game.engine->scene())) {
+            intent.kind = PlayIntent::Kind::Back;
+        }
+        game.play->Queue(intent);
+    });
     game.engine =
         CreateEngine([&options] { return LoadSceneWithOverrides(options.scene, options.fieldOverrides); },
-                     EngineBackends{game.page.get(), &game.page->renderer()});
+                     EngineBackends{game.pointer.get(), &game.page->renderer()});
     try {
         game.engine->Start();
     } catch (const std::exception& failure) {
@@ -131,13 +160,39 @@ void StartEngine(WebGame& game) {
     game.page->SetGraphicsLostHandler(
         [](const std::string& reason) { volley_page_graphics_lost(reason.c_str()); },
         GraphicsPatienceSeconds);
+    game.page->TakeFocus();  // the keys play at once, without a click first
     game.lastFrame = emscripten_get_now();
     volley_page_started();
 }
 
+// Another tab plays now: what the pause saves is written out, and from then on this page neither
+// plays nor writes the browser's storage (which is the other tab's).
+void StopHere() {
+    WebGame& game = Game();
+    if (game.stopped) {
+        return;
+    }
+    game.stopped = true;
+    if (game.page) {
+        game.page->Attach(nullptr, nullptr);
+        game.page->SetKeyHandler(nullptr);
+    }
+    if (game.engine) {
+        game.engine->SetPaused(true);
+    }
+    if (game.audio) {
+        game.audio->SetSuspended(true);
+    }
+    PersistentStorage::Close();
+    emscripten_cancel_main_loop();
+}
+
 void Frame() {
     WebGame& game = Game();
-    if (!game.failure.empty()) {
+    if (volley_page_taken_over() != 0) {
+        StopHere();
+    }
+    if (!game.failure.empty() || game.stopped) {
         return;
     }
     if (!game.engine) {
@@ -170,6 +225,9 @@ void Frame() {
         return;
     }
     game.page->BeforeFrame();
+    if (game.engine->HasScene()) {
+        game.play->BeforeFrame(game.engine->scene());
+    }
     game.engine->Step(seconds);
     game.stats->AfterFrame(*game.engine);
     PersistentStorage::SyncIfDirty();
@@ -261,6 +319,11 @@ EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
     static std::string text;
     text = volley::web::ControlJson(name != nullptr ? name : "");
     return text.c_str();
+}
+
+// The page's tab owner calls it when another tab takes the game over.
+EMSCRIPTEN_KEEPALIVE void volley_stop_here() {
+    volley::web::StopHere();
 }
 
 EMSCRIPTEN_KEEPALIVE int volley_stored_syncs() {

@@ -12,25 +12,67 @@ bool g_dirty = false;
 
 // Module.volleyStorage: state 0 while the first sync runs, 1 ready, 2 ready without the browser's
 // storage; `syncing` and `again` serialise the syncs (IDBFS must not run two at once).
+// IDBFS keeps its database connection for good, and a connection that the browser closed (the
+// player cleared the site's data while the page was open) fails every later sync ("The database
+// connection is closing"). So a connection that closes, or that another page wants closed for a
+// new version or a deletion, is dropped, and a sync that fails is tried once more on a connection
+// opened anew: the files in memory then fill the new, empty database.
+// A first read that fails (the browser refuses its storage) leaves the browser's copy alone for good:
+// writing the fresh game over it could cost the player's save. Either failure is told to the player
+// once (Module.volleyNotice).
 // clang-format off
 EM_JS(void, volley_storage_mount, (const char* folder), {
     var path = UTF8ToString(folder);
-    var storage = Module.volleyStorage = { state: 0, syncing: false, again: false, done: 0 };
+    var storage = Module.volleyStorage = { state: 0, syncing: false, again: false, done: 0, reopened: 0,
+                                           closing: false, closed: false, told: false };
+    storage.finish = function() {
+        if (storage.closed) return;
+        storage.closed = true;
+        if (typeof Module.onVolleyStorageClosed === "function") Module.onVolleyStorageClosed();
+    };
+    storage.tell = function(error) {
+        console.warn("volley: the browser storage failed: " + error);
+        if (storage.told) return;
+        storage.told = true;
+        if (typeof Module.volleyNotice === "function") {
+            Module.volleyNotice("This browser does not let Volley keep your progress: it is lost when the page closes.", "OK");
+        }
+    };
+    storage.drop = function(db) {
+        if (IDBFS.dbs[path] !== db) return;
+        delete IDBFS.dbs[path];
+        try { db.close(); } catch (e) {}
+    };
+    storage.watch = function() {
+        var db = IDBFS.dbs[path];
+        if (!db || db.volleyWatched) return;
+        db.volleyWatched = true;
+        db.addEventListener("close", function() { storage.drop(db); });
+        db.addEventListener("versionchange", function() { storage.drop(db); });
+    };
     try { FS.mkdirTree(path); } catch (e) {}
     try {
         FS.mount(IDBFS, {}, path);
     } catch (e) {
-        console.warn("volley: no persistent storage: " + e);
         storage.state = 2;
+        storage.tell(e);
         return;
     }
-    storage.run = function(populate) {
+    storage.run = function(populate, retry) {
         storage.syncing = true;
         FS.syncfs(populate, function(error) {
+            if (error && !retry) {
+                var db = IDBFS.dbs[path];
+                if (db) storage.drop(db);
+                storage.reopened++;
+                storage.run(populate, true);
+                return;
+            }
             storage.syncing = false;
-            if (error) console.warn("volley: the browser storage did not sync: " + error);
-            if (populate) storage.state = error ? 2 : 1; else storage.done++;
+            if (error) storage.tell(error); else storage.watch();
+            if (populate) storage.state = error ? 2 : 1; else if (!error) storage.done++;
             if (storage.again) { storage.again = false; storage.run(false); }
+            else if (storage.closing) storage.finish();
         });
     };
     storage.run(true);
@@ -46,9 +88,19 @@ EM_JS(int, volley_storage_syncs, (), {
 
 EM_JS(void, volley_storage_sync, (), {
     var storage = Module.volleyStorage;
-    if (!storage || !storage.run || storage.state === 0) return;
+    if (!storage || !storage.run || storage.state !== 1 || storage.closed) return;
     if (storage.syncing) { storage.again = true; return; }
     storage.run(false);
+});
+
+EM_JS(void, volley_storage_close, (), {
+    var storage = Module.volleyStorage;
+    if (!storage) {
+        if (typeof Module.onVolleyStorageClosed === "function") Module.onVolleyStorageClosed();
+        return;
+    }
+    storage.closing = true;
+    if (!storage.syncing) storage.finish();
 });
 // clang-format on
 
@@ -81,6 +133,11 @@ void SyncIfDirty() {
 void Flush() {
     g_dirty = false;
     volley_storage_sync();
+}
+
+void Close() {
+    Flush();
+    volley_storage_close();
 }
 
 int syncsDone() {

@@ -6,6 +6,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
+#include "platform/web/browser_keys.h"
 #include "platform/web/webgl_context_reset.h"
 
 namespace volley::web {
@@ -29,11 +30,30 @@ EM_JS(double, volley_safe_area_inset, (int side), {
     var inset = parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]);
     return isFinite(inset) ? inset : 0;
 });
+
+// A canvas that is touched or clicked takes the keyboard focus: the pointer's default is prevented,
+// and with it the browser's own focusing.
+EM_JS(void, volley_focus_canvas, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    if (canvas && document.activeElement !== canvas) canvas.focus({ preventScroll: true });
+});
 // clang-format on
+
+EM_BOOL OnKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* self) {
+    const std::optional<PlayIntent> intent =
+        PlayIntentOfKey(event->key, event->shiftKey != 0, event->repeat != 0);
+    if (intent) {
+        static_cast<WebPage*>(self)->OnKey(*intent);
+    }
+    return PreventsBrowserDefault(event->key) ? EM_TRUE : EM_FALSE;
+}
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
     BrowserPointerQueue& pointers = static_cast<WebPage*>(self)->pointers();
     using Change = BrowserPointerQueue::TouchChange;
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        static_cast<WebPage*>(self)->TakeFocus();
+    }
     const Change change = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Change::Start
                           : type == EMSCRIPTEN_EVENT_TOUCHEND  ? Change::End
                           : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Change::Move
@@ -56,6 +76,9 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* self) {
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         pointers.MouseMove(x, y);
     } else {
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            static_cast<WebPage*>(self)->TakeFocus();
+        }
         pointers.MouseButton(type == EMSCRIPTEN_EVENT_MOUSEDOWN, event->button, x, y);
     }
     return EM_TRUE;
@@ -121,6 +144,7 @@ std::unique_ptr<WebPage> WebPage::Open(const std::string& canvas, const std::str
     emscripten_set_mousedown_callback(target, self, EM_TRUE, OnMouse);
     emscripten_set_mouseup_callback(target, self, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(target, self, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(target, self, EM_FALSE, OnKeyDown);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
     emscripten_set_webglcontextlost_callback(target, self, EM_FALSE, OnContextLostEvent);
     emscripten_set_webglcontextrestored_callback(target, self, EM_FALSE, OnContextRestoredEvent);
@@ -136,6 +160,7 @@ WebPage::~WebPage() {
     emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_mouseup_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(target, nullptr, EM_FALSE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextlost_callback(target, nullptr, EM_FALSE, nullptr);
     emscripten_set_webglcontextrestored_callback(target, nullptr, EM_FALSE, nullptr);
@@ -148,6 +173,10 @@ WebPage::~WebPage() {
 void WebPage::Attach(Engine* engine, std::function<void()> onHidden) {
     _engine = engine;
     _onHidden = std::move(onHidden);
+}
+
+void WebPage::TakeFocus() {
+    volley_focus_canvas(_canvas.c_str());
 }
 
 void WebPage::BeforeFrame() {

@@ -9,6 +9,8 @@
 //   conversion;
 // - passes touches (several fingers) and mouse events to the input back end, in order, and keeps the
 //   browser from scrolling or zooming the page under a finger;
+// - turns the keys pressed on the canvas into play intents (browser_keys.h) for `onKey`, and takes the
+//   keyboard focus to the canvas when it is touched or clicked;
 // - pauses the application while the page is hidden (Engine::SetPaused), at once, so that what the
 //   pause saves is written before the browser may drop the page; `onHidden` runs after that (the
 //   caller writes the stored data out);
@@ -23,6 +25,7 @@
 #include <string>
 
 #include "platform/gl/gl_renderer.h"
+#include "platform/input/play_intent.h"
 #include "platform/web/browser_pointer_queue.h"
 
 namespace volley {
@@ -54,6 +57,15 @@ class WebPage : public InputBackend {
     void CheckLostContext();
 
     void Poll(std::vector<InputEvent>& events) override { _pointers.Poll(events); }
+    // The intents of the keys pressed on the canvas from now on; nullptr stops them.
+    void SetKeyHandler(std::function<void(const PlayIntent&)> onKey) { _onKey = std::move(onKey); }
+    // The keyboard's focus goes to the canvas.
+    void TakeFocus();
+    void OnKey(const PlayIntent& intent) {
+        if (_onKey) {
+            _onKey(intent);
+        }
+    }
 
     // The page's event handlers (web_page.cpp) report here.
     BrowserPointerQueue& pointers() { return _pointers; }
@@ -99,6 +111,7 @@ class WebPage : public InputBackend {
     BrowserPointerQueue _pointers;
     Engine* _engine = nullptr;
     std::function<void()> _onHidden;
+    std::function<void(const PlayIntent&)> _onKey;
     bool _hidden = false;
 };
 
