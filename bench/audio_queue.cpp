@@ -38,7 +38,7 @@ void PlayOneShots(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < OneShots; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(output->Play(hit, 0.5f, 1));
+            benchmark::DoNotOptimize(output->Play(hit, 0.5f, 1, 1.0f));
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             slowest = std::max(slowest, took.count());
         }

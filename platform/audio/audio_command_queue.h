@@ -26,6 +26,7 @@ struct AudioCommand {
     const std::vector<float>* samples = nullptr;  // Start: the clip's samples, kept alive by the output
     float gain = 0.0f;                            // Start
     AudioGroup group = NoAudioGroup;              // Start
+    float rate = 1.0f;                            // Start: playback speed, 1 as recorded
 };
 
 class AudioCommandQueue {

@@ -4,7 +4,8 @@
 
 namespace volley {
 
-VoiceHandle SilentAudioOutput::Play(const AudioClip& /*clip*/, float /*gain*/, AudioGroup /*group*/) {
+VoiceHandle SilentAudioOutput::Play(const AudioClip& /*clip*/, float /*gain*/, AudioGroup /*group*/,
+                                    float /*rate*/) {
     ++_played;
     return VoiceHandle(++_lastVoice);
 }

@@ -39,8 +39,9 @@ class IAudioOutput {
   public:
     virtual ~IAudioOutput() = default;
     // `gain` is linear, 0 (silent) to 1 and above: the source's volume, without its group's gain. An
-    // empty handle when the output could not take the voice.
-    virtual VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) = 0;
+    // empty handle when the output could not take the voice. `rate` is the playback speed (1 plays the
+    // clip as it was made; 1.05 plays it 5 % faster and higher, and shorter).
+    virtual VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group, float rate) = 0;
     virtual void Stop(VoiceHandle voice) = 0;
     // Linear gain, 0 and above.
     virtual void SetGroupGain(AudioGroup group, float gain) = 0;
@@ -48,7 +49,7 @@ class IAudioOutput {
 
 class SilentAudioOutput : public IAudioOutput {
   public:
-    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) override;
+    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group, float rate) override;
     void Stop(VoiceHandle voice) override;
     void SetGroupGain(AudioGroup group, float gain) override;
 

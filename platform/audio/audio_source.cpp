@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/voice_mixer.h"
 #include "platform/core/log.h"
 #include "platform/scene/time.h"
 
 namespace volley {
 
-VoiceHandle AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
+VoiceHandle AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale, float pitch) {
     if (clip == nullptr) {
         Debug::LogError(Describe() + ": PlayOneShot was called with no clip");
         return {};
@@ -23,16 +24,17 @@ VoiceHandle AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
         gain *= _mixer->Gain(_mixerParameter);
         group = _mixer->Group(_mixerParameter);
     }
+    const float rate = pitch == pitch ? std::clamp(pitch, VoiceMixer::MinRate, VoiceMixer::MaxRate) : 1.0f;
     const double now = Time::unscaledTime();
-    _played.push_back(OneShot{clip, Time::time(), now, gain});
+    _played.push_back(OneShot{clip, Time::time(), now, gain, rate});
     if (_played.size() > HistoryLimit) {
         _played.pop_front();
     }
     ++_counts[clip];
     ++_playCount;
     std::erase_if(_voicesEndAt, [now](double end) { return end <= now; });
-    _voicesEndAt.push_back(now + clip->length());
-    return AudioOutput::Current().Play(*clip, sourceGain, group);
+    _voicesEndAt.push_back(now + clip->length() / rate);
+    return AudioOutput::Current().Play(*clip, sourceGain, group, rate);
 }
 
 void AudioSource::Stop(VoiceHandle voice) {

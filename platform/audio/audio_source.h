@@ -9,6 +9,9 @@
 // Sound runs in real time: a one-shot sounds for its clip's length of unscaled time, whatever the time
 // scale. Every one-shot is recorded (the most recent ones) with the clip, the game time and the gain,
 // for tests and run reports; counts per clip cover the whole run. Main thread only.
+//
+// Pitch: a one-shot may play faster or slower than its clip was made (its playback speed, higher and
+// shorter above 1), within the mixer's MinRate..MaxRate; 1, the default, plays the clip as it is.
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -29,6 +32,7 @@ class AudioSource : public Component {
         double time = 0.0;      // scaled game time when it started
         double realTime = 0.0;  // unscaled time when it started
         float gain = 0.0f;      // with the mixer's gain at the start
+        float pitch = 1.0f;     // playback speed
     };
     static constexpr std::size_t HistoryLimit = 1024;
 
@@ -43,7 +47,7 @@ class AudioSource : public Component {
 
     // A null clip plays nothing (and is reported as an error, as a missing clip in the scene is); the
     // handle is empty when nothing was played.
-    VoiceHandle PlayOneShot(const AudioClip* clip, float volumeScale = 1.0f);
+    VoiceHandle PlayOneShot(const AudioClip* clip, float volumeScale = 1.0f, float pitch = 1.0f);
     // Ends a voice this source (or any) started; nothing for an ended voice or an empty handle.
     void Stop(VoiceHandle voice);
 

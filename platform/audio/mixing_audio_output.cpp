@@ -17,7 +17,7 @@ MixingAudioOutput::MixingAudioOutput(int sampleRate, int channels, std::filesyst
     _appliedGains.fill(1.0f);
 }
 
-VoiceHandle MixingAudioOutput::Play(const AudioClip& clip, float gain, AudioGroup group) {
+VoiceHandle MixingAudioOutput::Play(const AudioClip& clip, float gain, AudioGroup group, float rate) {
     AudioCommand command;
     command.kind = AudioCommand::Kind::Start;
     command.voice = ++_lastVoice;
@@ -27,6 +27,7 @@ VoiceHandle MixingAudioOutput::Play(const AudioClip& clip, float gain, AudioGrou
     command.samples = _clips.Samples(clip);
     command.gain = gain;
     command.group = group;
+    command.rate = rate;
     if (group < NoAudioGroup || group >= VoiceMixer::MaxGroups) {
         static bool reported = false;
         if (!reported) {
@@ -82,7 +83,7 @@ void MixingAudioOutput::Render(float* out, std::size_t frames) {
             if (command.group > NoAudioGroup && command.group < VoiceMixer::MaxGroups) {
                 ApplyGroupGain(static_cast<std::size_t>(command.group));
             }
-            _mixer.Start(command.voice, command.samples, command.gain, command.group);
+            _mixer.Start(command.voice, command.samples, command.gain, command.group, command.rate);
         } else {
             _mixer.Stop(command.voice);
         }

@@ -34,7 +34,7 @@ class MixingAudioOutput : public IAudioOutput {
                       ClipFileLoader loader = {});
 
     // Main thread.
-    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) override;
+    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group, float rate) override;
     void Stop(VoiceHandle voice) override;
     void SetGroupGain(AudioGroup group, float gain) override;
     // Makes the samples of every clip in the clip library now, so that a first play costs nothing.

@@ -10,6 +10,13 @@ float SafeGain(float gain) {
     return gain > 0.0f ? std::min(gain, VoiceMixer::MaxGain) : 0.0f;  // NaN counts as 0
 }
 
+double SafeRate(float rate) {
+    if (!(rate == rate)) {  // NaN
+        return 1.0;
+    }
+    return static_cast<double>(std::clamp(rate, VoiceMixer::MinRate, VoiceMixer::MaxRate));
+}
+
 std::size_t FramesOf(float seconds, int sampleRate) {
     return std::max<std::size_t>(1, static_cast<std::size_t>(seconds * static_cast<float>(sampleRate)));
 }
@@ -23,11 +30,12 @@ VoiceMixer::VoiceMixer(int sampleRate, int channels)
       _glideFrames(FramesOf(GainGlideSeconds, _sampleRate)),
       _limiter(_sampleRate) {}
 
-void VoiceMixer::Start(std::uint32_t id, const std::vector<float>* samples, float gain, AudioGroup group) {
+void VoiceMixer::Start(std::uint32_t id, const std::vector<float>* samples, float gain, AudioGroup group,
+                       float rate) {
     if (samples == nullptr || samples->empty()) {
         return;
     }
-    const VoiceStart start{id, samples, SafeGain(gain), GroupIndex(group)};
+    const VoiceStart start{id, samples, SafeGain(gain), GroupIndex(group), SafeRate(rate)};
     // Which busy voice to take: one that is fading out with nothing waiting ends anyway, so nothing is cut;
     // else the one that started first; a voice that already has a start waiting is the last resort.
     auto rank = [](const Voice& voice) {
@@ -94,6 +102,7 @@ int VoiceMixer::activeVoices() const {
 void VoiceMixer::Begin(Voice& voice, const VoiceStart& start) {
     voice.playing = start;
     voice.position = 0;
+    voice.fraction = 0.0;
     voice.edgeFrames = std::min(_fadeFrames, start.samples->size() / 2);
     voice.stopping = false;
     voice.stopLeft = 0;
@@ -152,21 +161,37 @@ void VoiceMixer::MixVoice(Voice& voice, float* out, std::size_t frames,
                 Finish(voice);
                 break;
             }
+            // Where in the clip, between frames too (whole frames at a rate of 1, so exact).
+            const double at = static_cast<double>(voice.position) + voice.fraction;
+            const double toEnd = static_cast<double>(length - 1) - at;
+            const auto edges = static_cast<double>(edge);
             float envelope = 1.0f;
-            if (voice.position < edge) {
-                envelope = static_cast<float>(voice.position) / static_cast<float>(edge);
+            if (at < edges) {
+                envelope = static_cast<float>(at) / static_cast<float>(edge);
             }
-            const std::size_t toEnd = length - 1 - voice.position;
-            if (toEnd < edge) {
-                envelope = std::min(envelope, static_cast<float>(toEnd) / static_cast<float>(edge));
+            if (toEnd < edges) {
+                envelope =
+                    std::min(envelope, std::max(0.0f, static_cast<float>(toEnd)) / static_cast<float>(edge));
             }
             if (voice.stopping) {
                 envelope *= static_cast<float>(voice.stopLeft) / fade;
                 --voice.stopLeft;
             }
-            const float x =
-                samples[voice.position] * envelope * (startGain + gainStep * static_cast<float>(f));
-            ++voice.position;
+            float sample = samples[voice.position];
+            if (voice.fraction > 0.0) {
+                // Between two frames; past the last one the clip goes on towards silence.
+                const float next = voice.position + 1 < length ? samples[voice.position + 1] : 0.0f;
+                sample += static_cast<float>(voice.fraction) * (next - sample);
+            }
+            const float x = sample * envelope * (startGain + gainStep * static_cast<float>(f));
+            if (voice.playing.rate == 1.0) {
+                ++voice.position;
+            } else {
+                voice.fraction += voice.playing.rate;
+                const double whole = std::floor(voice.fraction);
+                voice.position += static_cast<std::size_t>(whole);
+                voice.fraction -= whole;
+            }
             float* frame = out + f * channels;
             for (std::size_t c = 0; c < channels; ++c) {
                 frame[c] += x;

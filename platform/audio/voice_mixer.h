@@ -13,6 +13,10 @@
 // starts in its place when the fade ends. Only when every voice has a start waiting does a new start
 // replace a waiting one (of the voice that started first).
 //
+// Rate: a voice plays its clip at a playback speed (1 unless asked), reading between two samples by
+// linear interpolation; at 1 it plays the clip's samples unchanged. The fades are counted in the clip's
+// frames, so a faster voice fades a little sooner. Rates are kept within MinRate..MaxRate.
+//
 // Groups: a voice sounds at its own gain times its group's gain, read as it plays. Groups are numbered
 // from 1 below MaxGroups; group 0, and any number out of that range, has gain 1. A group with no voice
 // sounding takes a new gain at once (there is nothing to glide).
@@ -36,11 +40,15 @@ class VoiceMixer {
     static constexpr float GainGlideSeconds = 0.005f;
     // The largest gain a voice or group takes; more is taken as this (a stray value must not blow up).
     static constexpr float MaxGain = 16.0f;
+    // The slowest and fastest playback; a rate outside is taken as the nearest, a NaN as 1.
+    static constexpr float MinRate = 0.25f;
+    static constexpr float MaxRate = 4.0f;
 
     VoiceMixer(int sampleRate, int channels);
 
     // `id` names the voice for Stop; 0 is no voice. An empty clip starts nothing.
-    void Start(std::uint32_t id, const std::vector<float>* samples, float gain, AudioGroup group);
+    void Start(std::uint32_t id, const std::vector<float>* samples, float gain, AudioGroup group,
+               float rate = 1.0f);
     // Fades the voice out; nothing when no voice has that id.
     void Stop(std::uint32_t id);
     void SetGroupGain(AudioGroup group, float gain);
@@ -61,10 +69,12 @@ class VoiceMixer {
         const std::vector<float>* samples = nullptr;
         float gain = 0.0f;
         int group = 0;
+        double rate = 1.0;
     };
     struct Voice {
         VoiceStart playing;
-        std::size_t position = 0;
+        std::size_t position = 0;    // the clip's frame being played
+        double fraction = 0.0;       // how far towards the next frame, 0 up to 1
         std::size_t edgeFrames = 0;  // length of the fade in and of the fade out
         std::size_t stopLeft = 0;    // frames of the stop fade still to go; 0 when not stopping
         bool stopping = false;

@@ -50,8 +50,8 @@ void SDLCALL SdlAudioOutput::Callback(void* self, Uint8* stream, int bytes) {
     output._mix->Render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / frameBytes);
 }
 
-VoiceHandle SdlAudioOutput::Play(const AudioClip& clip, float gain, AudioGroup group) {
-    return _mix->Play(clip, gain, group);
+VoiceHandle SdlAudioOutput::Play(const AudioClip& clip, float gain, AudioGroup group, float rate) {
+    return _mix->Play(clip, gain, group, rate);
 }
 
 void SdlAudioOutput::Stop(VoiceHandle voice) {

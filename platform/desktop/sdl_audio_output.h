@@ -41,7 +41,7 @@ class SdlAudioOutput : public IAudioOutput {
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) override;
+    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group, float rate) override;
     void Stop(VoiceHandle voice) override;
     void SetGroupGain(AudioGroup group, float gain) override;
 

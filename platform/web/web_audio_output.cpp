@@ -74,8 +74,8 @@ WebAudioOutput::~WebAudioOutput() {
     g_output = nullptr;
 }
 
-VoiceHandle WebAudioOutput::Play(const AudioClip& clip, float gain, AudioGroup group) {
-    return _mix->Play(clip, gain, group);
+VoiceHandle WebAudioOutput::Play(const AudioClip& clip, float gain, AudioGroup group, float rate) {
+    return _mix->Play(clip, gain, group, rate);
 }
 
 void WebAudioOutput::Stop(VoiceHandle voice) {

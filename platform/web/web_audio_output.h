@@ -27,7 +27,7 @@ class WebAudioOutput : public IAudioOutput {
     WebAudioOutput(const WebAudioOutput&) = delete;
     WebAudioOutput& operator=(const WebAudioOutput&) = delete;
 
-    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) override;
+    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group, float rate) override;
     void Stop(VoiceHandle voice) override;
     void SetGroupGain(AudioGroup group, float gain) override;
 

@@ -22,9 +22,9 @@ namespace {
 // Records each voice with the gain it would sound at when it starts: its own times its group's.
 class RecordingOutput : public SilentAudioOutput {
   public:
-    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group) override {
+    VoiceHandle Play(const AudioClip& clip, float gain, AudioGroup group, float rate) override {
         gains.push_back(gain * GroupGain(group));
-        return SilentAudioOutput::Play(clip, gain, group);
+        return SilentAudioOutput::Play(clip, gain, group, rate);
     }
     std::vector<float> gains;
 };

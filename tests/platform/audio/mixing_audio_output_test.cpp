@@ -90,7 +90,7 @@ TEST_F(MixingAudioOutputTest, ASourcesOneShotRendersItsClipAtItsGainAndTheMixers
 TEST_F(MixingAudioOutputTest, AFullQueueRefusesPlaysAndStopsWithoutWaiting) {
     const AudioClip& tick = Clip("Mixing.Tick");
     std::size_t taken = 0;
-    while (taken < 4 * AudioCommandQueue::Capacity && output->Play(tick, 1.0f, NoAudioGroup)) {
+    while (taken < 4 * AudioCommandQueue::Capacity && output->Play(tick, 1.0f, NoAudioGroup, 1.0f)) {
         ++taken;
     }
     EXPECT_GE(taken, AudioCommandQueue::Capacity);
@@ -106,7 +106,7 @@ TEST_F(MixingAudioOutputTest, AFullQueueRefusesPlaysAndStopsWithoutWaiting) {
         Render(512);
         taken -= MixingAudioOutput::MaxCommandsPerRender;
     }
-    EXPECT_TRUE(output->Play(tick, 1.0f, NoAudioGroup)) << "room again";
+    EXPECT_TRUE(output->Play(tick, 1.0f, NoAudioGroup, 1.0f)) << "room again";
 }
 
 TEST_F(MixingAudioOutputTest, ClipSamplesComeFromTheFileTheSoundOrSilenceAndLastTheDeclaredLength) {

@@ -164,6 +164,60 @@ TEST(VoiceMixerTest, LimiterKeepsAFullMixWithinFullScaleAndLeavesAQuietOneAlone)
     EXPECT_EQ(mixer.limiter().gain(), 1.0f);
 }
 
+// Upward zero crossings per frame over [from, to).
+double CrossingRate(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        crossings += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    }
+    return crossings / static_cast<double>(to - from);
+}
+
+TEST(VoiceMixerTest, RateOfOnePlaysTheClipUnchangedAndAnotherResamplesItSmoothly) {
+    std::vector<float> sine(4800);
+    for (std::size_t i = 0; i < sine.size(); ++i) {
+        sine[i] = 0.5f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / Rate);
+    }
+    VoiceMixer plain(Rate, Channels);
+    plain.Start(1, &sine, 0.8f, NoAudioGroup);
+    VoiceMixer atOne(Rate, Channels);
+    atOne.Start(1, &sine, 0.8f, NoAudioGroup, 1.0f);
+    const std::vector<float> reference = MixFrames(plain, 5000);
+    const std::vector<float> unchanged = MixFrames(atOne, 5000);
+    ASSERT_EQ(reference, unchanged) << "a rate of 1 is the samples as they were, bit for bit";
+    for (std::size_t i = plain.fadeFrames(); i + plain.fadeFrames() < sine.size(); ++i) {
+        ASSERT_EQ(unchanged[i], sine[i] * 0.8f) << i;
+    }
+
+    VoiceMixer faster(Rate, Channels);
+    faster.Start(1, &sine, 0.8f, NoAudioGroup, 1.05f);
+    const std::vector<float> up = MixFrames(faster, 5000);
+    const std::size_t heard = static_cast<std::size_t>(std::ceil(4800 / 1.05));
+    EXPECT_NE(up[heard - 2], 0.0f);
+    for (std::size_t i = heard; i < up.size(); ++i) {
+        ASSERT_EQ(up[i], 0.0f) << "ends sooner: " << i;
+    }
+    EXPECT_NEAR(CrossingRate(up, 100, 4400) / CrossingRate(unchanged, 100, 4400), 1.05, 0.01);
+    // The steepest step of a 440 Hz sine at 0.4 is about 0.023; an interpolated one is no steeper.
+    EXPECT_LE(LargestStep(up), LargestStep(unchanged) * 1.06f) << "no clicks";
+
+    // Halfway between two frames reads their mean (beyond the one-frame fade of this rate).
+    const std::vector<float> ramp{0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.7f};
+    VoiceMixer slower(48, 1);
+    ASSERT_EQ(slower.fadeFrames(), 1u);
+    slower.Start(1, &ramp, 1.0f, NoAudioGroup, 0.5f);
+    std::vector<float> half(24);
+    slower.Mix(half.data(), half.size());
+    EXPECT_NEAR(half[5], 0.25f, 1e-6f);
+    EXPECT_NEAR(half[6], 0.3f, 1e-6f);
+    EXPECT_NEAR(half[15], 0.75f, 1e-6f);
+    EXPECT_EQ(half[20], 0.0f) << "twice as long, then over";
+
+    VoiceMixer stray(Rate, Channels);
+    stray.Start(1, &sine, 0.8f, NoAudioGroup, std::nanf(""));
+    EXPECT_EQ(MixFrames(stray, 5000), reference) << "a rate that is not a number plays at 1";
+}
+
 TEST(VoiceMixerTest, GainsThatAreNotNumbersAreSilence) {
     VoiceMixer mixer(Rate, Channels);
     const std::vector<float> clip(1000, 0.5f);

@@ -52,7 +52,7 @@ TEST_F(SdlAudioOutputTest, AHitIsWrittenAtTheEffectsVolumeWithinACallbackOfItsPl
     const auto callback = static_cast<std::uint64_t>(output->framesPerCallback());
     WaitFor(3 * callback);  // running
     const std::uint64_t before = output->framesRendered();
-    EXPECT_TRUE(output->Play(hit, 0.8f, group));
+    EXPECT_TRUE(output->Play(hit, 0.8f, group, 1.0f));
     // The Render under way when the play was queued may have begun before it; the next one takes it.
     const std::uint64_t latest = output->framesRendered() + callback;
     WaitFor(latest + samples.size() + 3 * callback);
@@ -77,7 +77,7 @@ TEST_F(SdlAudioOutputTest, AVolumeChangeReachesTheVoiceThatIsPlaying) {
     const auto callback = static_cast<std::uint64_t>(output->framesPerCallback());
     WaitFor(2 * callback);
     const std::uint64_t before = output->framesRendered();
-    output->Play(boom, 1.0f, group);
+    output->Play(boom, 1.0f, group, 1.0f);
     const std::uint64_t latest = output->framesRendered() + callback;
     WaitFor(latest + samples.size() / 4);
     output->SetGroupGain(group, 0.01f);
