@@ -51,7 +51,7 @@ void FX::OnDamaged(int /*value*/) {
     }
     ++_collisionPlayingCount;
     StartCoroutine(PlayingClipCountdown(_collisionClip->length()));
-    _audioSource->PlayOneShot(_collisionClip);
+    _audioSource->PlayOneShot(_collisionClip, 1.0f, _hitPitch.Next());
     ++FxStats::Instance().hitSounds;
     RequestPulse(HitPulseMs);
 }

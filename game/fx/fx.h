@@ -2,7 +2,8 @@
 // The effects director: turns the board items' class-wide events into sounds on its audio source,
 // pooled particle effects and haptic pulses, while it is enabled.
 //   block hit        hit clip and a 2 ms pulse, at most two hit sounds counted as playing at once;
-//                    each frees its slot after the clip's length of scaled game time
+//                    each frees its slot after the clip's length of scaled game time; each hit sound
+//                    a little higher or lower than the one before (PitchJitter)
 //   block destroyed  15 ms pulse, debris effect drawn with the block's material, destroy clip
 //   ball picked up   5 ms pulse, pick-up clip
 //   bomb exploded    25 ms pulse, the feedback player, explosion effect, explosion clip
@@ -11,6 +12,7 @@
 // also initialises the haptics facade for the whole game.
 #include <memory>
 
+#include "game/fx/pitch_jitter.h"
 #include "game/fx/vfx_player.h"
 #include "game/pool/pool_base.h"
 #include "platform/audio/audio_clip.h"
@@ -74,6 +76,7 @@ class FX : public Component {
     std::unique_ptr<PoolBase<VFXPlayer>> _poolVFX;
     std::unique_ptr<PoolBase<VFXPlayer>> _poolBombExplosionVFX;
     int _collisionPlayingCount = 0;
+    PitchJitter _hitPitch;
 };
 
 }  // namespace volley

@@ -1,14 +1,17 @@
 // The window game heard through SDL's disk driver: a block hit in play leaves the hit clip's samples at
-// the sound-effect volume in what the device played, within a device buffer of the hit.
+// the sound-effect volume and its pitch in what the device played, within a device buffer of the hit.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <optional>
 #include <thread>
 
 #include "game/board/cube.h"
+#include "game/fx/fx.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/voice_mixer.h"
 #include "platform/scene/game_object.h"
 #include "support/disk_audio_recording.h"
@@ -51,14 +54,17 @@ TEST(WindowSound, ABlockHitInTheWindowGameIsHeardAsTheHitClipAtTheEffectsVolume)
         hitAt = output->framesRendered();
         cube->TakeDamage(1);
         latest = output->framesRendered() + callback;
+        const AudioSource::OneShot& played =
+            game.FirstActive<FX>()->GetComponent<AudioSource>()->played().back();
+        ASSERT_EQ(played.clip, AudioClipLibrary::Instance().Find("Hit"));
+        one.resize(static_cast<std::size_t>(std::ceil(static_cast<float>(hit.size()) / played.pitch)));
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (output->framesRendered() < latest + hit.size() + 3 * callback &&
+        while (output->framesRendered() < latest + one.size() + 3 * callback &&
                std::chrono::steady_clock::now() < giveUp) {
             game.Frames(1);
         }
-        one.resize(hit.size());
         VoiceMixer alone(output->sampleRate(), 1);
-        alone.Start(1, &hit, AudioMixer::GainOfDecibels(-6.0f), NoAudioGroup);
+        alone.Start(1, &hit, AudioMixer::GainOfDecibels(-6.0f), NoAudioGroup, played.pitch);
         alone.Mix(one.data(), one.size());
         const int channels = output->channels();
         window.reset();  // closes the device, so the file is complete
@@ -71,7 +77,7 @@ TEST(WindowSound, ABlockHitInTheWindowGameIsHeardAsTheHitClipAtTheEffectsVolume)
     }
     // A voice fades in from an exact 0, so the clip may start a frame before the first sample heard.
     EXPECT_GE(test_support::DiskAudioRecording::FindClip(recorded, one, 1.0f, hitAt, latest, 0), 0)
-        << "the hit clip at -6 dB within a device buffer of the hit";
+        << "the hit clip at -6 dB and its pitch within a device buffer of the hit";
 }
 
 }  // namespace

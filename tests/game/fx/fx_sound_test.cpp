@@ -1,8 +1,11 @@
 // The effects director heard through the desktop's audio output (SDL's disk driver): a burst of block
-// hits leaves the hit clip's samples at the sound-effect volume, as many times as the hit-sound cap lets
-// through, within a device buffer of the hits, whether or not a device buffer falls between them.
+// hits leaves the hit clip's samples at the sound-effect volume and at each hit's own pitch, as many
+// times as the hit-sound cap lets through, within a device buffer of the hits, whether or not a device
+// buffer falls between them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -22,6 +25,15 @@ namespace volley::fxtest {
 namespace {
 
 using testing::BoardScene;
+
+// Upward zero crossings per frame: a steady measure of a clip's pitch.
+double CrossingRate(const std::vector<float>& samples) {
+    int crossings = 0;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        crossings += samples[i - 1] < 0.0f && samples[i] >= 0.0f ? 1 : 0;
+    }
+    return crossings / static_cast<double>(samples.size());
+}
 
 void AddDirectorWithSound(Json& description) {
     description["assets"]["clips"] = Json::parse(R"({
@@ -65,15 +77,30 @@ TEST(FxSoundTest, ABurstOfHitsIsHeardAsTheCappedHitSoundsAtTheEffectsVolume) {
         // The Render under way when the hits were queued may have begun before them; the next one takes
         // what it finds. A busy machine may put a Render between two hits, so each is looked for alone.
         const std::uint64_t latest = recording.output->framesRendered() + callback;
-        recording.WaitFor(latest + hit.size() + 3 * callback);
+        recording.WaitFor(latest + hit.size() + hit.size() / 16 + 3 * callback);  // a slower hit is longer
         AudioOutput::Install(nullptr);
         std::vector<float> recorded = recording.Recorded();
 
-        // One hit as the mixer plays it alone at -20 dB (the slider at 3/4), fades included.
-        std::vector<float> one(hit.size());
-        VoiceMixer alone(rate, 1);
-        alone.Start(1, &hit, 0.1f, NoAudioGroup);
-        alone.Mix(one.data(), one.size());
+        // The two hits as the mixer plays each alone at -20 dB (the slider at 3/4) and at its own pitch,
+        // fades included.
+        const AudioSource& source = *board.scene().Find("/FX")->GetComponent<AudioSource>();
+        ASSERT_EQ(source.played().size(), 2u);
+        const float pitches[2] = {source.played()[0].pitch, source.played()[1].pitch};
+        std::vector<float> alone[2];
+        for (int i = 0; i < 2; ++i) {
+            alone[i].resize(static_cast<std::size_t>(std::ceil(static_cast<float>(hit.size()) / pitches[i])));
+            VoiceMixer solo(rate, 1);
+            solo.Start(1, &hit, 0.1f, NoAudioGroup, pitches[i]);
+            solo.Mix(alone[i].data(), alone[i].size());
+        }
+
+        // Each pitch is heard: the hits cross zero as much more or less often as their pitches say.
+        const double crossings[2] = {CrossingRate(alone[0]), CrossingRate(alone[1])};
+        EXPECT_NE(pitches[0], pitches[1]);
+        EXPECT_NEAR(crossings[1] / crossings[0], pitches[1] / pitches[0], 0.005);
+        for (const float pitch : pitches) {
+            EXPECT_NEAR(pitch, 1.0f, 0.05f + 1e-6f);
+        }
 
         std::size_t first = before;
         while (first < recorded.size() && recorded[first] == 0.0f) {
@@ -81,15 +108,21 @@ TEST(FxSoundTest, ABurstOfHitsIsHeardAsTheCappedHitSoundsAtTheEffectsVolume) {
         }
         ASSERT_LE(first, latest + 1) << "a sound within a buffer of the hits";
         const std::size_t start = first - 1;  // a voice fades in from an exact 0
-        ASSERT_LE(start + one.size(), recorded.size());
-        for (std::size_t i = 0; i < one.size(); ++i) {
-            recorded[start + i] -= one[i];
+        ASSERT_LE(start + alone[0].size(), recorded.size());
+        float peak = 0.0f;
+        for (float x : recorded) {
+            peak = std::max(peak, std::fabs(x));
         }
-        const long second = test_support::DiskAudioRecording::FindClip(recorded, one, 1.0f, start, latest, 0);
-        ASSERT_GE(second, 0) << "a second hit sound, within a buffer of the hits";
+        EXPECT_LT(peak, 0.5f) << "far from clipping; the limiter is not needed";
+        for (std::size_t i = 0; i < alone[0].size(); ++i) {
+            recorded[start + i] -= alone[0][i];
+        }
+        const long second =
+            test_support::DiskAudioRecording::FindClip(recorded, alone[1], 1.0f, start, latest, 0);
+        ASSERT_GE(second, 0) << "a second hit sound, at its own pitch, within a buffer of the hits";
         for (std::size_t i = 0; i < recorded.size(); ++i) {
             const auto from = static_cast<std::size_t>(second);
-            if (i < from || i >= from + one.size()) {
+            if (i < from || i >= from + alone[1].size()) {
                 ASSERT_NEAR(recorded[i], 0.0f, 1e-6f) << "nothing but the two hits (the cap), frame " << i;
             }
         }

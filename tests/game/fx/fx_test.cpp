@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "game/fx/vfx_player.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/random.h"
 #include "platform/feedback/feedback_player.h"
 #include "platform/render/renderer.h"
 
@@ -116,6 +118,37 @@ TEST_F(DirectorTest, AtMostTwoHitSoundsUntilTheFirstClipHasEnded) {
         EXPECT_EQ(pulses(), (std::vector<long long>{2, 2, 2}));
         board.Run(0.5);
         cube->gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(DirectorTest, EachHitSoundsAtAPitchOfItsOwnThatLeavesTheGamesRandomSourceAlone) {
+    auto* cube = board.Place<Cube>(ItemType::Cube, {2.0f, 0.0f, 5.0f}, 1000);
+    RandomGenerator before = Random::Source();
+    std::vector<float> pitches;
+    for (int i = 0; i < 40; ++i) {
+        cube->TakeDamage(1);
+        pitches.push_back(source->played().back().pitch);
+        board.Run(0.2);  // the hit-sound slots free again
+    }
+    for (std::size_t i = 0; i < pitches.size(); ++i) {
+        EXPECT_NEAR(pitches[i], 1.0f, PitchJitter::Spread + 1e-6f) << i;
+        if (i > 0) {
+            EXPECT_GE(std::fabs(pitches[i] - pitches[i - 1]), PitchJitter::MinStep - 1e-6f) << i;
+        }
+    }
+    const auto [low, high] = std::minmax_element(pitches.begin(), pitches.end());
+    EXPECT_GT(*high - *low, PitchJitter::Spread) << "spread over the band";
+    for (const AudioSource::OneShot& shot : source->played()) {
+        if (shot.clip != AudioClipLibrary::Instance().Find("Hit")) {
+            EXPECT_EQ(shot.pitch, 1.0f) << "only the hits vary";
+        }
+    }
+    // The hits drew nothing from the game's source: it goes on as a copy taken before them does.
+    EXPECT_EQ(Random::Source().NextUInt(), before.NextUInt());
+
+    PitchJitter again;
+    for (float pitch : pitches) {
+        EXPECT_EQ(again.Next(), pitch) << "the same every run";
     }
 }
 
