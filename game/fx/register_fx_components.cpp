@@ -1,4 +1,5 @@
 #include "game/fx/auto_disabler.h"
+#include "game/fx/button_sounds.h"
 #include "game/fx/function_timer.h"
 #include "game/fx/fx.h"
 #include "game/fx/fx_player.h"
@@ -19,6 +20,7 @@ void RegisterFxComponents() {
     ComponentRegistry& registry = ComponentRegistry::Instance();
     registry.Register<FX>("FX");
     registry.Register<SessionSounds>("SessionSounds");
+    registry.Register<ButtonSounds>("ButtonSounds");
     registry.Register<VFXPlayer>("VFXPlayer");
     registry.Register<FXPlayer>("FXPlayer");
     registry.Register<AutoDisabler>("AutoDisabler");

@@ -15,12 +15,13 @@ struct NamedSound {
     std::string_view name;
     SynthSound sound;
 };
-constexpr std::array<NamedSound, 6> Sounds{{{"tick", SynthSound::Tick},
+constexpr std::array<NamedSound, 7> Sounds{{{"tick", SynthSound::Tick},
                                             {"crunch", SynthSound::Crunch},
                                             {"chime", SynthSound::Chime},
                                             {"boom", SynthSound::Boom},
                                             {"fall", SynthSound::Fall},
-                                            {"fanfare", SynthSound::Fanfare}}};
+                                            {"fanfare", SynthSound::Fanfare},
+                                            {"click", SynthSound::Click}}};
 
 // A fixed-seed generator of its own, so that a clip never depends on the game's random state.
 class Noise {
@@ -163,6 +164,23 @@ void Fanfare(std::vector<float>& out, int rate) {
     Notes(out, rate, std::array<float, 4>{523.0f, 659.0f, 784.0f, 1047.0f}, 0.3f, 0.8f);  // C5 E5 G5 C6
 }
 
+// A knock that drops from 1.4 kHz to 700 Hz as it dies, with a breath of filtered noise as its
+// attack: soft enough to hear at every press of a menu, distinct from the bright block tick.
+void Click(std::vector<float>& out, int rate) {
+    Noise noise(0xc11cu);
+    LowPass band(3000.0f, rate);
+    const float seconds = static_cast<float>(out.size()) / static_cast<float>(rate);
+    const float decay = seconds / 6.0f;
+    float phase = 0.0f;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float progress = std::min(t / seconds, 1.0f);
+        phase += TwoPi * (700.0f + 700.0f * std::exp(-progress * 5.0f)) / static_cast<float>(rate);
+        const float attack = band(noise.Next()) * std::exp(-t / 0.002f);
+        out[i] = 0.4f * std::exp(-t / decay) * (std::sin(phase) + 0.8f * attack);
+    }
+}
+
 }  // namespace
 
 std::optional<SynthSound> FindSynthSound(std::string_view name) {
@@ -213,6 +231,9 @@ std::vector<float> SynthesizeClip(SynthSound sound, float seconds, int sampleRat
             break;
         case SynthSound::Fanfare:
             Fanfare(out, sampleRate);
+            break;
+        case SynthSound::Click:
+            Click(out, sampleRate);
             break;
     }
     for (std::size_t i = 0; i < out.size(); ++i) {

@@ -9,6 +9,7 @@
 //     "boom"    low falling boom with rumbling noise (a bomb)
 //     "fall"    three soft notes stepping down (the game is over)
 //     "fanfare" four bright notes rising to an octave (a new best round)
+//     "click"   short soft knock, lower and rounder than the tick (a button pressed)
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace volley {
 
-enum class SynthSound { Tick, Crunch, Chime, Boom, Fall, Fanfare };
+enum class SynthSound { Tick, Crunch, Chime, Boom, Fall, Fanfare, Click };
 
 // nullopt for a name the synthesiser does not know.
 std::optional<SynthSound> FindSynthSound(std::string_view name);

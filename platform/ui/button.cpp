@@ -6,6 +6,7 @@ bool Button::Click() {
     if (!IsInteractable()) {
         return false;
     }
+    PressedEvent.Raise();  // first: a binding may reload the scene
     // Copy: a bound method may reload the scene or change the bindings.
     const std::vector<MethodBinding> bindings = _onClick;
     for (const MethodBinding& binding : bindings) {

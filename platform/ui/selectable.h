@@ -4,6 +4,10 @@
 // calls OnPointerDown; moves while held call OnPointerDrag; the release calls OnPointerUp and, when it
 // happens over the same control, OnPointerClick. A control that is not interactable, disabled or on an
 // inactive object takes no part. The hit area is the RectTransform on the same object.
+//
+// PressedEvent is raised, class-wide, each time a button or a toggle takes a click (by the pointer, a
+// key or a click by name), before the click's own bindings run, for the interface's feedback sounds.
+#include "platform/core/event.h"
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
@@ -27,6 +31,8 @@ class Selectable : public Component {
     virtual void OnPointerDrag(const Vector2& /*position*/) {}
     virtual void OnPointerUp(const Vector2& /*position*/) {}
     virtual void OnPointerClick() {}
+
+    static inline Event<> PressedEvent;
 
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {

@@ -19,6 +19,7 @@ bool Toggle::Click() {
     if (!IsInteractable()) {
         return false;
     }
+    PressedEvent.Raise();
     SetIsOn(!_isOn);
     return true;
 }

@@ -60,6 +60,29 @@ TEST(PlayedGame, AFirstLaunchWaitsOnThePausePanelUntilResumed) {
     EXPECT_FALSE(game.view().GameOverVisible());
 }
 
+// Every press of a button or a toggle, by the finger or by name, clicks once on a source of its own in
+// the effects group; a slider's drag does not.
+TEST(PlayedGame, EveryButtonAndTogglePressClicksInTheEffectsGroup) {
+    GameHarness game(11);
+    game.Launch(false);
+    const auto* clicks = game.scene().Find("/ButtonSounds")->GetComponent<AudioSource>();
+    ASSERT_NE(clicks, nullptr);
+    EXPECT_EQ(clicks->mixerParameter(), "SFXVolume");
+    for (const char* control : {"SettingsButton", "VibroToggle", "VibroToggle", "CloseSettingsButton",
+                                "ResumeButton", "PauseButton"}) {
+        const std::size_t before = clicks->PlayCount();
+        game.TapControl(control);
+        EXPECT_EQ(clicks->PlayCount(), before + 1) << control;
+    }
+    game.Click("ResumeButton");
+    EXPECT_EQ(clicks->PlayCount(), 7u);
+    for (const AudioSource::OneShot& shot : clicks->played()) {
+        EXPECT_EQ(shot.clip->name(), "Click");
+        EXPECT_GT(shot.gain, 0.0f);
+        EXPECT_EQ(shot.pitch, 1.0f);
+    }
+}
+
 TEST(PlayedGame, AVolleyAtTheFirstBlockDamagesItAndTheNextRoundAdvancesTheRows) {
     GameHarness game(11);
     game.Launch();

@@ -30,7 +30,7 @@ float Peak(const std::vector<float>& samples) {
 }
 
 TEST(ClipSynthTest, EverySoundHasTheDeclaredLengthRepeatsExactlyAndStartsAndEndsSilent) {
-    const char* names[] = {"tick", "crunch", "chime", "boom", "fall", "fanfare"};
+    const char* names[] = {"tick", "crunch", "chime", "boom", "fall", "fanfare", "click"};
     const struct {
         float seconds;
         int rate;
@@ -49,6 +49,30 @@ TEST(ClipSynthTest, EverySoundHasTheDeclaredLengthRepeatsExactlyAndStartsAndEnds
             EXPECT_LT(Peak(clip), 0.8f) << "room for a few at once";
         }
     }
+}
+
+// The share of a stretch's energy above `hz`, from its (windowed) discrete Fourier transform.
+double ShareAbove(const std::vector<float>& samples, std::size_t from, std::size_t count, int rate,
+                  double hz) {
+    double above = 0.0;
+    double total = 0.0;
+    for (std::size_t k = 1; k < count / 2; ++k) {
+        double re = 0.0;
+        double im = 0.0;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double angle =
+                2.0 * 3.14159265358979 * static_cast<double>(k * n) / static_cast<double>(count);
+            // A Hann window, so that the stretch's cut ends do not smear energy over the band.
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(n) /
+                                                     static_cast<double>(count));
+            re += hann * samples[from + n] * std::cos(angle);
+            im -= hann * samples[from + n] * std::sin(angle);
+        }
+        const double power = re * re + im * im;
+        total += power;
+        above += static_cast<double>(k) * rate / static_cast<double>(count) > hz ? power : 0.0;
+    }
+    return above / total;
 }
 
 TEST(ClipSynthTest, SoundsHaveTheirCharacter) {
@@ -78,38 +102,22 @@ TEST(ClipSynthTest, SoundsHaveTheirCharacter) {
         }
         EXPECT_LT(jump, 0.1f);
     }
-    // A short sound dies away early: most of a tick's energy is in its first third.
-    double early = 0.0;
-    double total = 0.0;
-    for (std::size_t i = 0; i < tick.size(); ++i) {
-        total += tick[i] * tick[i];
-        early += i < tick.size() / 3 ? tick[i] * tick[i] : 0.0;
-    }
-    EXPECT_GT(early / total, 0.8);
-}
-
-// The share of a stretch's energy above `hz`, from its (windowed) discrete Fourier transform.
-double ShareAbove(const std::vector<float>& samples, std::size_t from, std::size_t count, int rate,
-                  double hz) {
-    double above = 0.0;
-    double total = 0.0;
-    for (std::size_t k = 1; k < count / 2; ++k) {
-        double re = 0.0;
-        double im = 0.0;
-        for (std::size_t n = 0; n < count; ++n) {
-            const double angle =
-                2.0 * 3.14159265358979 * static_cast<double>(k * n) / static_cast<double>(count);
-            // A Hann window, so that the stretch's cut ends do not smear energy over the band.
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979 * static_cast<double>(n) /
-                                                     static_cast<double>(count));
-            re += hann * samples[from + n] * std::cos(angle);
-            im -= hann * samples[from + n] * std::sin(angle);
+    // A button's click is lower than a block's tick, and clean: its noise attack is filtered.
+    const std::vector<float> click = SynthesizeClip(SynthSound::Click, 0.04f, Rate);
+    EXPECT_LT(CrossingsPerSecond(click, 0, click.size(), Rate),
+              0.6 * CrossingsPerSecond(tick, 0, tick.size() / 2, Rate));
+    EXPECT_LT(ShareAbove(click, 0, 1024, Rate, 8000.0), 0.01);
+    // A short sound dies away early: most of a tick's and a click's energy is in its first third.
+    for (const std::vector<float>* shortSound : {&tick, &click}) {
+        double early = 0.0;
+        double total = 0.0;
+        for (std::size_t i = 0; i < shortSound->size(); ++i) {
+            const double x = (*shortSound)[i];
+            total += x * x;
+            early += i < shortSound->size() / 3 ? x * x : 0.0;
         }
-        const double power = re * re + im * im;
-        total += power;
-        above += static_cast<double>(k) * rate / static_cast<double>(count) > hz ? power : 0.0;
+        EXPECT_GT(early / total, 0.8);
     }
-    return above / total;
 }
 
 // Noise is band-limited: the destroy sound keeps almost nothing above 12 kHz, where raw or held noise
@@ -130,7 +138,8 @@ TEST(ClipSynthTest, LengthsAndNames) {
     EXPECT_TRUE(SynthesizeClip(SynthSound::Boom, 0.0f, 48000).empty());
     EXPECT_FALSE(FindSynthSound("Tick").has_value()) << "names are exact";
     EXPECT_FALSE(FindSynthSound("").has_value());
-    EXPECT_EQ(SynthSoundNames(), "\"tick\", \"crunch\", \"chime\", \"boom\", \"fall\", \"fanfare\"");
+    EXPECT_EQ(SynthSoundNames(),
+              "\"tick\", \"crunch\", \"chime\", \"boom\", \"fall\", \"fanfare\", \"click\"");
 }
 
 }  // namespace
