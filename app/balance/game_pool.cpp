@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/balance/child_process.h"
+#include "app/balance/read_text.h"
 #include "app/core/number_options.h"
 
 namespace volley {
@@ -25,13 +26,6 @@ constexpr int StopSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void CatchStopSignal(int signal) {
     caughtSignal = signal;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 bool ReadTrace(const fs::path& path, TracedGame& game) {

@@ -10,18 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/balance/read_text.h"
+
 namespace volley {
 namespace {
 
 namespace fs = std::filesystem;
 using OrderedJson = nlohmann::ordered_json;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The Slurm job this process runs in, if any ("1234_5" for a task of an array).
 std::string SlurmJob() {

@@ -58,16 +58,6 @@ bool Quantize(float value, std::int64_t& quantized) {
                BitCast<std::uint32_t>(value);
 }
 
-std::string Chunk(std::uint8_t kind, const std::string& payload) {
-    ByteWriter chunk;
-    chunk.Byte(kind);
-    chunk.Varint(payload.size());
-    chunk.Bytes(payload);
-    const std::uint32_t crc = Crc32(chunk.bytes());
-    chunk.Fixed32(crc);
-    return chunk.bytes();
-}
-
 void WriteOptionalText(ByteWriter& out, const std::optional<std::string>& text) {
     out.Byte(text ? 1 : 0);
     if (text) {
@@ -330,6 +320,16 @@ class FramesDecoder {
 
 }  // namespace
 
+std::string RecordingChunk(std::uint8_t kind, const std::string& payload) {
+    ByteWriter chunk;
+    chunk.Byte(kind);
+    chunk.Varint(payload.size());
+    chunk.Bytes(payload);
+    const std::uint32_t crc = Crc32(chunk.bytes());
+    chunk.Fixed32(crc);
+    return chunk.bytes();
+}
+
 bool RecordedFrame::operator==(const RecordedFrame& other) const {
     return frame == other.frame && frameSeconds == other.frameSeconds && actions == other.actions &&
            events.size() == other.events.size() &&
@@ -343,7 +343,7 @@ std::string RecordingEncoder::Begin(const RecordingHeader& header) {
     ByteWriter start;
     start.Bytes(RecordingMagic);
     start.Varint(RecordingFormatVersion);
-    return start.bytes() + Chunk(HeaderChunk, EncodeHeader(header));
+    return start.bytes() + RecordingChunk(HeaderChunk, EncodeHeader(header));
 }
 
 void RecordingEncoder::Name(const std::string& name) {
@@ -447,13 +447,13 @@ std::string RecordingEncoder::TakeFramesChunk() {
     _items.Clear();
     _quiet = 0;
     _chunkFirst = _frames + 1;
-    return Chunk(FramesChunk, payload.bytes());
+    return RecordingChunk(FramesChunk, payload.bytes());
 }
 
 std::string RecordingEncoder::EndChunk() const {
     ByteWriter payload;
     payload.Varint(static_cast<std::uint64_t>(_frames));
-    return Chunk(EndChunkKind, payload.bytes());
+    return RecordingChunk(EndChunkKind, payload.bytes());
 }
 
 Recording ParseRecording(std::string_view bytes) {

@@ -48,6 +48,9 @@ namespace volley {
 inline constexpr std::string_view RecordingMagic = "VOLLEYRC";
 inline constexpr std::uint64_t RecordingFormatVersion = 1;
 
+// One chunk of a recording: its kind, the payload's length and bytes, and a CRC-32 over all three.
+std::string RecordingChunk(std::uint8_t kind, const std::string& payload);
+
 // Builds the bytes of a recording as the game goes.
 class RecordingEncoder {
   public:

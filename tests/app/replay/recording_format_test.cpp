@@ -196,15 +196,7 @@ TEST(RecordingFormat, EveryDamagedByteIsAClearErrorOrReadsSafely) {
 }
 
 // A chunk with a right checksum around any payload, to reach the checks behind the checksum.
-std::string ChunkOf(std::uint8_t kind, const std::string& payload) {
-    ByteWriter chunk;
-    chunk.Byte(kind);
-    chunk.Varint(payload.size());
-    chunk.Bytes(payload);
-    const std::uint32_t crc = Crc32(chunk.bytes());
-    chunk.Fixed32(crc);
-    return chunk.bytes();
-}
+const auto ChunkOf = RecordingChunk;
 
 std::string Payload(const std::vector<std::uint64_t>& varints, const std::string& tail = "") {
     ByteWriter out;
