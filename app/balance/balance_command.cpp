@@ -74,6 +74,8 @@ CLI::Option* AddGameOptions(CLI::App& app, BalanceOptions& options, std::string&
         ->check(WholeNumberIn(1, IntAtMost))
         ->type_name("N")
         ->capture_default_str();
+    app.add_flag("--record", options.record,
+                 "Record every game; index.html lists them with the command that watches each");
     return sceneOption;
 }
 

@@ -138,7 +138,7 @@ std::string Missed(const std::vector<const BalanceData*>& runs) {
                                false);
 }
 
-std::string Index(const std::vector<const BalanceData*>& runs) {
+std::string Index(const std::vector<const BalanceData*>& runs, const std::string& more) {
     std::string html =
         "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Balance report</title>\n"
         "<style>body{font-family:'DejaVu Sans',Verdana,sans-serif;margin:2em;color:#222}"
@@ -158,21 +158,21 @@ std::string Index(const std::vector<const BalanceData*>& runs) {
     for (const std::string& file : BalanceFigureFiles) {
         html += "<img src=\"" + file + "\" alt=\"" + file + "\">\n";
     }
-    html += "</body></html>\n";
+    html += more + "</body></html>\n";
     return html;
 }
 
 }  // namespace
 
 bool WriteBalanceFigures(const std::vector<const BalanceData*>& runs, const std::filesystem::path& folder,
-                         std::string& error) {
+                         std::string& error, const std::string& more) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"final_rounds.svg", FinalRounds(runs)},
         {"balls.svg", Balls(runs)},
         {"health_damage.svg", HealthAndDamage(runs)},
         {"ended_by.svg", EndedBy(runs)},
         {"missed.svg", Missed(runs)},
-        {"index.html", Index(runs)}};
+        {"index.html", Index(runs, more)}};
     for (const auto& [name, text] : files) {
         std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
         file << text;

@@ -18,8 +18,8 @@ inline const std::vector<std::string> BalanceFigureFiles = {
     "final_rounds.svg", "balls.svg", "health_damage.svg", "ended_by.svg", "missed.svg"};
 
 // Writes the figures and index.html into `folder`; false, with the reason in `error`, when a file cannot be
-// written.
+// written. `more` is HTML that index.html shows below the figures (the table of recorded games).
 bool WriteBalanceFigures(const std::vector<const BalanceData*>& runs, const std::filesystem::path& folder,
-                         std::string& error);
+                         std::string& error, const std::string& more = "");
 
 }  // namespace volley

@@ -223,6 +223,7 @@ BalancePlan MakePlan(const PlanInputs& inputs, const std::string& executable) {
     plan.games = inputs.games;
     plan.roundLimit = inputs.roundLimit;
     plan.shardSize = inputs.shardSize;
+    plan.record = inputs.record;
     plan.set = inputs.set;
     if (plan.games < 1 || plan.shardSize < 1 || plan.roundLimit < 1) {
         throw PlanError("games, shard size and round limit must be at least 1");
@@ -278,11 +279,16 @@ OrderedJson BalancePlan::ToJson() const {
         shardsJson.push_back(
             OrderedJson{{"point", shard.point}, {"firstGame", shard.firstGame}, {"games", shard.games}});
     }
-    return OrderedJson{{"volley", version},      {"executable", executable}, {"scene", scene},
-                       {"sceneName", sceneName}, {"player", player},         {"seed", seed},
-                       {"games", games},         {"roundLimit", roundLimit}, {"set", set},
-                       {"sweep", sweepJson},     {"shardSize", shardSize},   {"points", pointsJson},
-                       {"shards", shardsJson}};
+    OrderedJson json{{"volley", version},      {"executable", executable}, {"scene", scene},
+                     {"sceneName", sceneName}, {"player", player},         {"seed", seed},
+                     {"games", games},         {"roundLimit", roundLimit}, {"set", set},
+                     {"sweep", sweepJson},     {"shardSize", shardSize},   {"points", pointsJson},
+                     {"shards", shardsJson}};
+    // Only when asked for, so that the plans (and their ids) of runs without recordings stay as they were.
+    if (record) {
+        json["record"] = true;
+    }
+    return json;
 }
 
 std::string BalancePlan::Id() const {
@@ -309,6 +315,12 @@ BalancePlan BalancePlan::FromJson(const OrderedJson& json) {
     plan.games = static_cast<int>(WholeField(json, "games", 1, IntMost));
     plan.roundLimit = WholeField(json, "roundLimit", 1, IntMost);
     plan.shardSize = static_cast<int>(WholeField(json, "shardSize", 1, IntMost));
+    if (json.contains("record")) {
+        if (!json["record"].is_boolean()) {
+            throw PlanError("\"record\" must be true or false");
+        }
+        plan.record = json["record"].get<bool>();
+    }
     RegisterAllComponents();
     try {
         for (const OrderedJson& change : Field<OrderedJson>(json, "set")) {

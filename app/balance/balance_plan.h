@@ -52,6 +52,7 @@ struct BalancePlan {
     std::vector<std::string> set;
     std::vector<SweepAxis> sweep;
     int shardSize = 100;
+    bool record = false;  // every game writes a recording, which the report links (game_recordings.h)
     std::vector<PlanPoint> points;
     std::vector<PlanShard> shards;
 
@@ -72,6 +73,7 @@ struct PlanInputs {
     int games = 100;
     long long roundLimit = 1000;
     int shardSize = 100;
+    bool record = false;
 };
 
 // The plan of these inputs, played by `executable`; throws PlanError, SceneOverrideError or

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/balance/balance_figures.h"
+#include "app/balance/game_recordings.h"
 #include "app/balance/svg_chart.h"
 
 namespace volley {
@@ -36,8 +37,8 @@ OrderedJson RunJson(const BalancePlan& plan, const std::vector<std::string>& set
 }
 
 // balance.json and the figures of one run into `folder`.
-bool WriteRun(BalanceData& data, const std::vector<int>& missingShards, const fs::path& folder,
-              std::string& error) {
+bool WriteRun(const BalancePlan& plan, BalanceData& data, const std::vector<int>& missingShards,
+              const fs::path& folder, std::string& error) {
     if (!missingShards.empty()) {
         data.json["missingShards"] = missingShards;
     }
@@ -48,7 +49,7 @@ bool WriteRun(BalanceData& data, const std::vector<int>& missingShards, const fs
         return false;
     }
     return WriteText(folder / "balance.json", data.json.dump(1) + "\n", error) &&
-           WriteBalanceFigures({&data}, folder, error);
+           WriteBalanceFigures({&data}, folder, error, plan.record ? GamesTableHtml(plan, data) : "");
 }
 
 // The swept values of a point, for the figure's categories ("4" or "4, 2").
@@ -162,7 +163,7 @@ bool WriteBalanceReport(const BalancePlan& plan, const std::vector<std::vector<B
         BalanceData data = BalanceData::FromGames(games.at(0), RunJson(plan, plan.set));
         data.label =
             folder.filename().empty() ? folder.parent_path().filename().string() : folder.filename().string();
-        return WriteRun(data, missingShards, folder, error);
+        return WriteRun(plan, data, missingShards, folder, error);
     }
     std::vector<BalanceData> points;
     OrderedJson pointsJson = OrderedJson::array();
@@ -176,7 +177,7 @@ bool WriteBalanceReport(const BalancePlan& plan, const std::vector<std::vector<B
                 missingHere.push_back(shard);
             }
         }
-        if (!WriteRun(data, missingHere, folder / "points" / std::to_string(p), error)) {
+        if (!WriteRun(plan, data, missingHere, PointFolder(plan, static_cast<int>(p), folder), error)) {
             return false;
         }
         pointsJson.push_back(OrderedJson{{"label", point.label},

@@ -14,6 +14,7 @@
 #include "app/balance/balance_report.h"
 #include "app/balance/child_process.h"
 #include "app/balance/game_pool.h"
+#include "app/balance/game_recordings.h"
 #include "app/balance/shard_store.h"
 #include "app/core/data_folder.h"
 #include "app/core/game_setup.h"
@@ -87,6 +88,7 @@ BalancePlan PlanOf(const BalanceOptions& options, const std::string& executable)
     inputs.games = options.games;
     inputs.roundLimit = options.roundLimit;
     inputs.shardSize = options.shardSize;
+    inputs.record = options.record;
     return MakePlan(inputs, fs::absolute(executable).lexically_normal().string());
 }
 
@@ -94,7 +96,7 @@ BalancePlan PlanOf(const BalanceOptions& options, const std::string& executable)
 bool StartPlanFolder(const BalancePlan& plan, const fs::path& folder, std::string& error) {
     std::error_code failed;
     fs::create_directories(folder, failed);
-    for (const char* old : {"shards", ".work", "points", "sweep.svg"}) {
+    for (const char* old : {"shards", ".work", "points", "sweep.svg", "replays"}) {
         if (!failed) {
             fs::remove_all(folder / old, failed);
         }
@@ -119,15 +121,18 @@ PoolSettings SettingsOf(const BalancePlan& plan, const std::string& executable, 
     return settings;
 }
 
-// The games of one shard, in seed order, played in folders under `work`.
-std::vector<PoolGame> GamesOf(const BalancePlan& plan, int shard, const fs::path& work) {
+// The games of one shard, in seed order, played in folders under `work`; recorded, when the plan says so,
+// into the folder of the report `out`.
+std::vector<PoolGame> GamesOf(const BalancePlan& plan, int shard, const fs::path& work, const fs::path& out) {
     const PlanShard& planned = plan.shards[static_cast<std::size_t>(shard)];
     const std::vector<std::string> set =
         PointSets(plan, plan.points[static_cast<std::size_t>(planned.point)]);
     std::vector<PoolGame> games;
     for (int i = 0; i < planned.games; ++i) {
-        games.push_back(PoolGame{plan.seed + static_cast<std::uint64_t>(planned.firstGame + i), set,
-                                 work / std::to_string(shard) / std::to_string(i)});
+        const std::uint64_t seed = plan.seed + static_cast<std::uint64_t>(planned.firstGame + i);
+        games.push_back(PoolGame{
+            seed, set, work / std::to_string(shard) / std::to_string(i),
+            plan.record ? PointFolder(plan, planned.point, out) / GameRecordingName(seed) : fs::path()});
     }
     return games;
 }
@@ -239,7 +244,7 @@ int RunBalance(const BalanceOptions& options, const std::string& executable, std
     std::vector<ShardResult> results;
     std::vector<int> left;
     for (std::size_t s = 0; s < plan.shards.size(); ++s) {
-        const std::vector<PoolGame> shardGames = GamesOf(plan, static_cast<int>(s), work);
+        const std::vector<PoolGame> shardGames = GamesOf(plan, static_cast<int>(s), work, out);
         for (std::size_t i = 0; i < shardGames.size(); ++i) {
             games.push_back(shardGames[i]);
             shardOf.emplace_back(static_cast<int>(s), static_cast<int>(i));
@@ -341,7 +346,7 @@ int RunBalanceShard(const std::string& folderText, const ShardChoice& choice, co
     const fs::path work =
         folder / ".work" / (std::to_string(index) + "-" + HostName() + "-" + std::to_string(::getpid()));
     ShardResult result = ResultOf(plan, plan.Id(), index, sceneHash);
-    const std::vector<PoolGame> games = GamesOf(plan, index, work);
+    const std::vector<PoolGame> games = GamesOf(plan, index, work, folder);
     // A terminal shows the bar; a log file (a Slurm job's) gets a line per game.
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     ProgressBar progress(err, planned.games);

@@ -23,6 +23,7 @@ struct BalanceOptions {
     std::string player = "planner";
     long long roundLimit = 1000;  // a game still playing after this many rounds is stopped
     int shardSize = 100;          // games of one point in a shard
+    bool record = false;          // --record: every game is recorded, and the report links the recordings
     std::string out;
     std::vector<std::string> compare;  // two report folders to draw side by side instead of playing
 };

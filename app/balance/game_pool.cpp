@@ -57,7 +57,23 @@ std::vector<std::string> ArgumentsOf(const PoolGame& game, const PoolSettings& s
     for (const std::string& set : game.set) {
         arguments.insert(arguments.end(), {"--set", set});
     }
+    if (!game.recording.empty()) {
+        arguments.insert(arguments.end(), {"--record", (game.folder / "game.vrec").string()});
+    }
     return arguments;
+}
+
+// Moves the game's recording from its working folder into place in one step, so that a page never links
+// half a file, though two runs of one shard may end the same game at once. "" or what went wrong.
+std::string PlaceRecording(const PoolGame& game) {
+    std::error_code failed;
+    fs::create_directories(game.recording.parent_path(), failed);
+    if (!failed) {
+        fs::rename(game.folder / "game.vrec", game.recording, failed);
+    }
+    return failed ? "cannot move the recording of the game of seed " + std::to_string(game.seed) + " to " +
+                        game.recording.string() + ": " + failed.message()
+                  : "";
 }
 
 // A child that ended, or -1 when none has and a stop signal came (or there is no child).
@@ -176,6 +192,8 @@ std::string PlayGames(const std::vector<PoolGame>& games, const PoolSettings& se
                       std::to_string(exit) + "; its output is in " + log.string() + ":\n" + ReadText(log);
         } else if (!ReadTrace(game.folder / "trace.json", traced)) {
             failure = "the game of seed " + std::to_string(game.seed) + " left no trace";
+        } else if (!game.recording.empty() && !(failure = PlaceRecording(game)).empty()) {
+            failure += "; its output is in " + log.string() + ":\n" + ReadText(log);
         } else {
             ended(index, std::move(traced), static_cast<int>(running.size()));
         }

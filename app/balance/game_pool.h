@@ -18,6 +18,8 @@ struct PoolGame {
     std::uint64_t seed = 0;
     std::vector<std::string> set;  // Component.field=value, checked already
     std::filesystem::path folder;  // its working folder, made afresh
+    // Where its recording goes once it has ended well (moved there whole); empty: it is not recorded.
+    std::filesystem::path recording;
 };
 
 struct PoolSettings {
