@@ -7,11 +7,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/replay/game_identity.h"
 #include "app/replay/recording_format.h"
+#include "app/replay/shared_recording.h"
 #include "app/run_volley.h"
 #include "platform/core/log.h"
 
@@ -138,6 +140,38 @@ TEST_F(ReplayRunTest, ARecordedRunReplaysToTheSameReport) {
         // were, and no launch was counted.
         EXPECT_EQ(Snapshot(_root), before);
     }
+}
+
+TEST_F(ReplayRunTest, ASharedRecordingLeavesOutThePlayersOwnDataAndPlaysTheSameGame) {
+    // A second launch: its save counts the launches and holds the day of the first.
+    ASSERT_EQ(Play({"--headless", "--autoplay", "--player", "simple", "--seed", "2", "--rounds", "3"}).status,
+              0);
+    const Result original = Play({"--headless", "--autoplay", "--player", "simple", "--seed", "4", "--rounds",
+                                  "5", "--record", recording(), "--report", "-"});
+    ASSERT_EQ(original.status, 0) << original.err;
+    const std::string bytes = ReadBytes(recording());
+    const nlohmann::json save = nlohmann::json::parse(ParseRecording(bytes).header.save.value());
+    for (const char* field : PlayersOwnSaveFields) {
+        EXPECT_TRUE(save.contains(field)) << field << " is in the player's own recording";
+    }
+
+    // Shared whole, and shared in the middle of the game (the file cut after a chunk).
+    const std::string cut = bytes.substr(0, bytes.size() - 40);
+    for (const std::string* made : {&bytes, &cut}) {
+        const Recording shared = ParseRecording(ShareableRecording(*made));
+        EXPECT_TRUE(shared.complete);
+        const nlohmann::json sharedSave = nlohmann::json::parse(shared.header.save.value());
+        for (const char* field : PlayersOwnSaveFields) {
+            EXPECT_FALSE(sharedSave.contains(field)) << field;
+        }
+        EXPECT_EQ(sharedSave.at("Round"), save.at("Round"));
+        EXPECT_EQ(shared.frames, ParseRecording(*made).frames);
+    }
+    const fs::path file = _root / "shared.vrec";
+    WriteBytes(file, ShareableRecording(bytes));
+    const Result replay = Replay(file.string());
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.out, original.out);
 }
 
 TEST_F(ReplayRunTest, ARecordingOfAnotherSceneVersionOrBuildKindIsRefusedNamingBoth) {
