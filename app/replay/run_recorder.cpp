@@ -144,6 +144,7 @@ void RunRecorder::Write(const std::string& bytes) {
     }
     _file->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     _file->flush();  // a chunk is on its way to the disk before the game goes on: a crash keeps it
+    ++_chunks;
     if (!*_file) {
         _err << "volley: cannot write the recording to " << _path << " (disk full?); it stops at frame "
              << _encoder.frames() << " and the game goes on\n";
@@ -152,6 +153,9 @@ void RunRecorder::Write(const std::string& bytes) {
 }
 
 void RunRecorder::Flush() {
+    if (_finished) {
+        return;
+    }
     Write(_encoder.TakeFramesChunk());
 }
 
@@ -169,8 +173,8 @@ void RunRecorder::EndFrame(const RunStats& stats) {
 
 bool RunRecorder::Finish() {
     if (!_finished) {
-        _finished = true;
         Flush();
+        _finished = true;
         Write(_encoder.EndChunk());
         _file->close();
     }

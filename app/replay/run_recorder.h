@@ -51,6 +51,12 @@ class RunRecorder {
     void EndFrame(const RunStats& stats);
     // Writes what is left and the end chunk. False when the file could not be written (said on `err`).
     bool Finish();
+    // Writes the frames so far as a chunk: the file then holds the game up to now (to share it, or
+    // before the page that plays it goes away).
+    void Flush();
+    const std::string& path() const { return _path; }
+    // Chunks written so far: a front end that keeps the file in a store of its own syncs it when this grows.
+    long long chunksWritten() const { return _chunks; }
 
   private:
     class RecordingInput;
@@ -60,7 +66,6 @@ class RunRecorder {
     // action or frame that follows it.
     void NoteScreen();
     void Write(const std::string& bytes);
-    void Flush();
 
     std::string _path;
     std::ostream& _err;
@@ -75,6 +80,7 @@ class RunRecorder {
     Rect _safeArea;
     long long _rounds = 0;
     long long _gameOvers = 0;
+    long long _chunks = 0;
     bool _failed = false;
     bool _finished = false;
 };

@@ -126,6 +126,7 @@
   Module.onVolleyStarted = function () {
     loading.hidden = true;
     window.volleyStarted = true;
+    if (!Module.volleyReplay) window.volleyShare(Module);
     startServiceWorker();
   };
   Module.onVolleyFailure = function (text) { fail('Volley cannot start: ' + text + '.'); };
@@ -133,6 +134,10 @@
     fail('The game\'s picture was lost and did not come back: reload to go on from the last completed round.', 'Reload');
   };
   Module.volleyNotice = notice;
+  Module.onVolleyReplayEnded = function () {
+    window.volleyReplayEnded = true;
+    notice('The replay is over.', 'Play Volley', function () { location.href = location.pathname; });
+  };
 
   // One tab owns the game (tab_owner.js): the program starts only in the owner, and stops when
   // another tab takes the game over.
@@ -148,8 +153,17 @@
     document.getElementById('elsewhere-action').focus();
   }
   var TakeOverKey = 'volley-take-over';
-  var tabs;
-  var owned = new Promise(function (resolve) {
+  var tabs = null;
+  // A shared replay (the address after #replay=) plays in this tab beside any game: it never takes
+  // the game over from the tab that owns it, nor touches the browser's storage.
+  var replayText = /^#replay=/.test(location.hash) ? location.hash.slice('#replay='.length) : null;
+  var owned = replayText !== null ? window.volleyReplayLink.decode(replayText).then(function (bytes) {
+    Module.volleyReplay = bytes;
+    document.title = 'Volley: a replay';
+  }, function () {
+    fail('This replay link is damaged or cut short: ask for it again.', 'Reload');
+    return new Promise(function () {});
+  }) : new Promise(function (resolve) {
     tabs = window.volleyTabOwner({
       owned: function () {
         elsewhere.hidden = true;
@@ -174,7 +188,7 @@
     });
   });
   try {
-    if (sessionStorage.getItem(TakeOverKey)) {
+    if (tabs && sessionStorage.getItem(TakeOverKey)) {
       sessionStorage.removeItem(TakeOverKey);
       tabs.takeOver();
     }

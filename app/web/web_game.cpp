@@ -12,6 +12,10 @@
 #include "app/core/game_view.h"
 #include "app/core/run_stats.h"
 #include "app/pointer_play.h"
+#include "app/replay/kept_recordings.h"
+#include "app/replay/replay_playback.h"
+#include "app/replay/run_recorder.h"
+#include "app/replay/shared_recording.h"
 #include "app/report.h"
 #include "game/fx/fx_stats.h"
 #include "game/session/game_progress.h"
@@ -21,10 +25,12 @@
 #include "platform/core/random.h"
 #include "platform/input/virtual_pointer.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/haptics/haptics.h"
 #include "platform/services/preferences.h"
+#include "platform/services/read_regular_file.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/web/persistent_storage.h"
@@ -55,6 +61,11 @@ struct WebGame {
     double lastFrame = 0.0;
     std::string failure;
     bool stopped = false;  // another tab has taken the game over
+    std::unique_ptr<RunRecorder> recorder;
+    long long syncedChunks = 0;
+    std::unique_ptr<ReplayPlayback> playback;  // the page plays a shared recording
+    long long replayedFrames = 0;
+    std::string shared;  // the last recording handed to the page's Share
 };
 
 WebGame& Game() {
@@ -84,6 +95,25 @@ EM_JS(int, volley_page_taken_over, (), {
     return Module.volleyStopped ? 1 : 0;
 });
 
+// The recording the page was opened with, written to `path`; 0 when there is none.
+EM_JS(int, volley_page_replay, (const char* path), {
+    if (!Module.volleyReplay) return 0;
+    FS.writeFile(UTF8ToString(path), Module.volleyReplay);
+    return 1;
+});
+
+EM_JS(void, volley_page_replay_ended, (), {
+    if (typeof Module.onVolleyReplayEnded === "function") Module.onVolleyReplayEnded();
+});
+
+// The canvas of a replay has the recorded screen's size, shown whole inside the page.
+EM_JS(void, volley_page_fit_canvas, (int width, int height), {
+    var canvas = Module.canvas;
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    canvas.style.objectFit = "contain";
+});
+
 EM_JS(void, volley_page_graphics_lost, (const char* reason), {
     var text = UTF8ToString(reason);
     console.error("volley: the graphics are lost: " + text);
@@ -98,20 +128,66 @@ bool PanelShown(Scene& scene) {
            (settings != nullptr && settings->activeInHierarchy());
 }
 
+// The game being played is recorded into the storage's Replays/ from its first frame.
+void StartRecording(WebGame& game, std::uint64_t seed) {
+    const int keep = PlayerPrefs::GetInt(KeptRecordingsKey, DefaultKeptRecordings);
+    const std::optional<std::string> file = NextKeptRecording(Application::persistentDataPath());
+    if (keep <= 0 || !file) {
+        return;
+    }
+    RunOptions run;
+    run.scene = game.options.scene;
+    run.sceneOverrides = game.options.fieldOverrides;
+    run.record = *file;
+    std::ostringstream err;
+    game.recorder = RunRecorder::Open(run, "browser", seed, err);
+    if (!game.recorder) {
+        Debug::LogWarning(err.str());
+        return;
+    }
+    PruneKeptRecordings(Application::persistentDataPath(), keep);
+    PersistentStorage::MarkDirty();
+}
+
+// A shared recording: the folders, seeds and screen are the recording's; nothing after a failure said.
+bool StartReplay(WebGame& game) {
+    RunOptions run;
+    run.scene = game.options.scene;
+    run.replay = game.options.replayFile;
+    std::ostringstream err;
+    game.playback = ReplayPlayback::Open(run, err);
+    if (!game.playback) {
+        game.failure = err.str();
+        while (!game.failure.empty() && game.failure.back() == '\n') {
+            game.failure.pop_back();
+        }
+        volley_page_failed(game.failure.c_str());
+        return false;
+    }
+    Application::SetPersistentDataPath(game.playback->dataDir());
+    Application::SetConfigPath(game.playback->configDir());
+    PlayerPrefs::Reload();
+    return true;
+}
+
 void StartEngine(WebGame& game) {
     const WebGameOptions& options = game.options;
-    Application::SetPersistentDataPath(options.storageFolder + "/data");
-    Application::SetConfigPath(options.storageFolder + "/config");
-    std::filesystem::create_directories(Application::persistentDataPath());
-    std::filesystem::create_directories(Application::configPath());
-    PlayerPrefs::Reload();
-    if (options.seed) {
-        SeedAllRandomSources(*options.seed);
-    }
-    if (options.balls) {
-        ProgressData record;
-        record.BallsCount = *options.balls;
-        SaveGame::Save(GameProgress::SaveIdentifier, record, true);
+    const bool replay = options.replayFile.has_value();
+    if (replay) {
+        if (!StartReplay(game)) {
+            return;
+        }
+    } else {
+        Application::SetPersistentDataPath(options.storageFolder + "/data");
+        Application::SetConfigPath(options.storageFolder + "/config");
+        std::filesystem::create_directories(Application::persistentDataPath());
+        std::filesystem::create_directories(Application::configPath());
+        PlayerPrefs::Reload();
+        if (options.balls) {
+            ProgressData record;
+            record.BallsCount = *options.balls;
+            SaveGame::Save(GameProgress::SaveIdentifier, record, true);
+        }
     }
     std::string error;
     game.page = WebPage::Open("#canvas", options.fontPath, error);
@@ -119,6 +195,17 @@ void StartEngine(WebGame& game) {
         game.failure = error;
         volley_page_failed(error.c_str());
         return;
+    }
+    InputBackend* input = nullptr;
+    if (replay) {
+        game.playback->Begin();
+        volley_page_fit_canvas(Screen::width(), Screen::height());
+        input = game.playback->input();
+    } else {
+        // Seeded always, from the page's seed or afresh, so that the recording replays the game.
+        const std::uint64_t seed = options.seed.value_or(FreshSeed());
+        SeedAllRandomSources(seed);
+        StartRecording(game, seed);
     }
     game.audio = WebAudioOutput::Open(Application::dataPath());
     if (game.audio) {
@@ -129,18 +216,24 @@ void StartEngine(WebGame& game) {
     FxStats::Reset();
     game.pointer = std::make_unique<VirtualPointer>(game.page.get());
     game.play = std::make_unique<PointerPlay>(*game.pointer);
-    game.page->SetKeyHandler([&game](PlayIntent intent) {
-        // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
-        // settings, resumes from the pause panel).
-        if (intent.kind == PlayIntent::Kind::Pause && game.engine && game.engine->HasScene() &&
-            PanelShown(game.engine->scene())) {
-            intent.kind = PlayIntent::Kind::Back;
-        }
-        game.play->Queue(intent);
-    });
-    game.engine =
-        CreateEngine([&options] { return LoadSceneWithOverrides(options.scene, options.fieldOverrides); },
-                     EngineBackends{game.pointer.get(), &game.page->renderer()});
+    if (!replay) {
+        input = game.recorder ? game.recorder->Wrap(game.pointer.get()) : game.pointer.get();
+        game.page->SetKeyHandler([&game](PlayIntent intent) {
+            // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
+            // settings, resumes from the pause panel).
+            if (intent.kind == PlayIntent::Kind::Pause && game.engine && game.engine->HasScene() &&
+                PanelShown(game.engine->scene())) {
+                intent.kind = PlayIntent::Kind::Back;
+            }
+            game.play->Queue(intent);
+        });
+    }
+    game.engine = CreateEngine(
+        [scene = options.scene,
+         overrides = replay ? game.playback->sceneOverrides() : options.fieldOverrides] {
+            return LoadSceneWithOverrides(scene, overrides);
+        },
+        EngineBackends{input, &game.page->renderer()});
     try {
         game.engine->Start();
     } catch (const std::exception& failure) {
@@ -150,9 +243,24 @@ void StartEngine(WebGame& game) {
         return;
     }
     game.stats = std::make_unique<RunStats>();
+    if (replay) {
+        // A hidden page only waits: a pause would be a change the recorded game never had.
+        game.lastFrame = emscripten_get_now();
+        volley_page_started();
+        return;
+    }
+    game.page->SetPauseObserver([&game](bool paused) {
+        if (game.recorder) {
+            game.recorder->Action(
+                ControlAction{paused ? ControlAction::Kind::Pause : ControlAction::Kind::Resume});
+        }
+    });
     game.page->Attach(game.engine.get(), [&game] {
         if (game.audio) {
             game.audio->SetSuspended(true);
+        }
+        if (game.recorder) {
+            game.recorder->Flush();
         }
         PersistentStorage::Flush();
     });
@@ -183,8 +291,28 @@ void StopHere() {
     if (game.audio) {
         game.audio->SetSuspended(true);
     }
+    game.recorder.reset();  // its end is written before the storage closes
     PersistentStorage::Close();
     emscripten_cancel_main_loop();
+}
+
+// One recorded frame of a shared recording; at its end the page is told and the frames stop.
+void ReplayFrame(WebGame& game) {
+    std::ostringstream err;
+    if (game.replayedFrames >= game.playback->frameCount() ||
+        !game.playback->BeforeFrame(*game.engine, err)) {
+        if (!err.str().empty()) {
+            Debug::LogWarning(err.str());
+        }
+        emscripten_cancel_main_loop();
+        volley_page_replay_ended();
+        return;
+    }
+    volley_page_fit_canvas(Screen::width(), Screen::height());  // the recorded screen may have changed
+    game.engine->Step(game.playback->FrameSeconds());
+    game.stats->AfterFrame(*game.engine);
+    game.playback->AfterFrame();
+    ++game.replayedFrames;
 }
 
 void Frame() {
@@ -196,7 +324,7 @@ void Frame() {
         return;
     }
     if (!game.engine) {
-        if (PersistentStorage::ready()) {
+        if (game.options.replayFile || PersistentStorage::ready()) {
             if (PersistentStorage::failed()) {
                 Debug::LogWarning("The browser keeps no data for this page: the game will not be saved");
             }
@@ -224,12 +352,26 @@ void Frame() {
         // the game stays paused until both are back.
         return;
     }
+    if (game.playback) {
+        ReplayFrame(game);
+        return;
+    }
     game.page->BeforeFrame();
     if (game.engine->HasScene()) {
         game.play->BeforeFrame(game.engine->scene());
     }
+    if (game.recorder) {
+        game.recorder->Frame(seconds);
+    }
     game.engine->Step(seconds);
     game.stats->AfterFrame(*game.engine);
+    if (game.recorder) {
+        game.recorder->EndFrame(*game.stats);
+        if (game.recorder->chunksWritten() != game.syncedChunks) {
+            game.syncedChunks = game.recorder->chunksWritten();
+            PersistentStorage::MarkDirty();
+        }
+    }
     PersistentStorage::SyncIfDirty();
 }
 
@@ -286,6 +428,9 @@ void ReadPageParameters(WebGameOptions& options) {
             Debug::LogWarning("Page parameter " + key + "=" + value + " is not understood; ignored");
         }
     }
+    if (volley_page_replay("/shared-replay.vrec") != 0) {
+        options.replayFile = "/shared-replay.vrec";
+    }
     // A game changed by the address is not the player's: it keeps its data apart, so that opening such
     // an address never overwrites the player's save or settings.
     if (options.balls || !options.fieldOverrides.empty()) {
@@ -295,9 +440,44 @@ void ReadPageParameters(WebGameOptions& options) {
 
 void StartWebGame(const WebGameOptions& options) {
     Game().options = options;
-    PersistentStorage::Mount(options.storageFolder);
+    if (!options.replayFile) {
+        PersistentStorage::Mount(options.storageFolder);
+    }
     emscripten_set_main_loop(Frame, 0, false);
 }
+
+namespace {
+
+// The recording of the game under way, ready to share; empty when there is none.
+const std::string& SharedRecording() {
+    WebGame& game = Game();
+    game.shared.clear();
+    if (!game.recorder) {
+        return game.shared;
+    }
+    game.recorder->Flush();
+    const RegularFileRead file = ReadRegularFile(game.recorder->path(), MaxRecordingBytes);
+    try {
+        if (file.bytes) {
+            game.shared = ShareableRecording(*file.bytes);
+        }
+    } catch (const RecordingError& error) {
+        Debug::LogWarning(std::string("The recording cannot be shared: ") + error.what());
+    }
+    return game.shared;
+}
+
+// Share is offered on the pause panel and the game-over view of a recorded game.
+bool ShareOffered() {
+    WebGame& game = Game();
+    if (!game.recorder || !game.engine || !game.engine->HasScene() || game.stopped) {
+        return false;
+    }
+    const GameView view = GameView::Of(game.engine->scene());
+    return view.PausePanelVisible() || view.GameOverVisible();
+}
+
+}  // namespace
 
 }  // namespace volley::web
 
@@ -324,6 +504,20 @@ EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
 // The page's tab owner calls it when another tab takes the game over.
 EMSCRIPTEN_KEEPALIVE void volley_stop_here() {
     volley::web::StopHere();
+}
+
+// The page's Share: the bytes of the recording to share (their count in volley_shared_size), and
+// whether to offer it now.
+EMSCRIPTEN_KEEPALIVE const char* volley_shared_recording() {
+    return volley::web::SharedRecording().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int volley_shared_size() {
+    return static_cast<int>(volley::web::Game().shared.size());
+}
+
+EMSCRIPTEN_KEEPALIVE int volley_share_offered() {
+    return volley::web::ShareOffered() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int volley_stored_syncs() {

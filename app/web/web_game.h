@@ -15,6 +15,11 @@
 // (repeatable; for example set=RaycastMover._speed:2), checked as --set is; one that does not fit is
 // ignored with a warning. A page with balls or set keeps its data in a
 // storage folder of its own (storageFolder + "-trial"), apart from the player's.
+//
+// Every game the page plays is recorded into the storage's Replays/ as it goes, the newest ReplaysKept
+// kept (kept_recordings.h); the page's Share offers the current one (shared_recording.h). A page opened
+// with a recording (Module.volleyReplay, from a shared link) plays it back instead: one recorded frame
+// an animation frame, on a canvas of the recorded size, with no input, no storage and no save.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +35,9 @@ struct WebGameOptions {
     std::optional<unsigned long long> seed;
     std::optional<int> balls;
     std::vector<SceneOverride> fieldOverrides;  // set=, checked as --set is (app/core/scene_overrides.h)
+    // A recording the page was opened with (a shared link): the page plays it and nothing else, in
+    // folders of its own, never the browser's storage.
+    std::optional<std::string> replayFile;
 };
 
 // Reads the page's query parameters into `options` (the others keep their values).

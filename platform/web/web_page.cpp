@@ -253,6 +253,9 @@ void WebPage::CheckLostContext() {
 void WebPage::UpdatePause() {
     const bool paused = _hidden || _contextLost;
     if (paused != _paused && _engine != nullptr) {
+        if (_onPause) {
+            _onPause(paused);
+        }
         _engine->SetPaused(paused);
     }
     _paused = paused;

@@ -50,6 +50,8 @@ class WebPage : public InputBackend {
 
     // From now on the page's visibility pauses and resumes `engine`; nullptr stops that.
     void Attach(Engine* engine, std::function<void()> onHidden);
+    // Told of each pause and resume the page gives the attached engine (a recording keeps them).
+    void SetPauseObserver(std::function<void(bool)> onPause) { _onPause = std::move(onPause); }
     // Before each frame: follows the canvas's size.
     void BeforeFrame();
     void UpdateSizes();
@@ -111,6 +113,7 @@ class WebPage : public InputBackend {
     BrowserPointerQueue _pointers;
     Engine* _engine = nullptr;
     std::function<void()> _onHidden;
+    std::function<void(bool)> _onPause;
     std::function<void(const PlayIntent&)> _onKey;
     bool _hidden = false;
 };
