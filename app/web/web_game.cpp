@@ -54,7 +54,8 @@ struct WebGame {
     std::shared_ptr<WebAudioOutput> audio;
     double lastFrame = 0.0;
     std::string failure;
-    bool stopped = false;  // another tab has taken the game over
+    bool stopped = false;    // another tab has taken the game over
+    bool announced = false;  // the page has been told that the game shows
 };
 
 WebGame& Game() {
@@ -162,7 +163,6 @@ void StartEngine(WebGame& game) {
         GraphicsPatienceSeconds);
     game.page->TakeFocus();  // the keys play at once, without a click first
     game.lastFrame = emscripten_get_now();
-    volley_page_started();
 }
 
 // Another tab plays now: what the pause saves is written out, and from then on this page neither
@@ -231,6 +231,12 @@ void Frame() {
     game.engine->Step(seconds);
     game.stats->AfterFrame(*game.engine);
     PersistentStorage::SyncIfDirty();
+    if (!game.announced) {
+        // The scene takes up the saved game in its first step: until then the page would show (and
+        // report) a field that is not the player's.
+        game.announced = true;
+        volley_page_started();
+    }
 }
 
 std::string ControlJson(const std::string& name) {
