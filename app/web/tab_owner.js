@@ -91,6 +91,7 @@
     } else if (channel) {
       post({ type: 'who' });
       setTimeout(function () {
+        if (owner) return;  // this tab took the game over meanwhile: the owner's answer was expected
         if (answered) events.busy(takeOver);
         else becomeOwner(false);
       }, AnswerMilliseconds);

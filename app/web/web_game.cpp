@@ -60,7 +60,8 @@ struct WebGame {
     std::shared_ptr<WebAudioOutput> audio;
     double lastFrame = 0.0;
     std::string failure;
-    bool stopped = false;  // another tab has taken the game over
+    bool stopped = false;    // another tab has taken the game over
+    bool announced = false;  // the page has been told that the game shows
     std::unique_ptr<RunRecorder> recorder;
     long long syncedChunks = 0;
     std::unique_ptr<ReplayPlayback> playback;  // the page plays a shared recording
@@ -246,7 +247,6 @@ void StartEngine(WebGame& game) {
     if (replay) {
         // A hidden page only waits: a pause would be a change the recorded game never had.
         game.lastFrame = emscripten_get_now();
-        volley_page_started();
         return;
     }
     game.page->SetPauseObserver([&game](bool paused) {
@@ -270,7 +270,6 @@ void StartEngine(WebGame& game) {
         GraphicsPatienceSeconds);
     game.page->TakeFocus();  // the keys play at once, without a click first
     game.lastFrame = emscripten_get_now();
-    volley_page_started();
 }
 
 // Another tab plays now: what the pause saves is written out, and from then on this page neither
@@ -313,6 +312,10 @@ void ReplayFrame(WebGame& game) {
     game.stats->AfterFrame(*game.engine);
     game.playback->AfterFrame();
     ++game.replayedFrames;
+    if (!game.announced) {
+        game.announced = true;
+        volley_page_started();
+    }
 }
 
 void Frame() {
@@ -373,6 +376,12 @@ void Frame() {
         }
     }
     PersistentStorage::SyncIfDirty();
+    if (!game.announced) {
+        // The scene takes up the saved game in its first step: until then the page would show (and
+        // report) a field that is not the player's.
+        game.announced = true;
+        volley_page_started();
+    }
 }
 
 std::string ControlJson(const std::string& name) {

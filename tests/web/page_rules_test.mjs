@@ -153,17 +153,34 @@ async function storageRefused() {
   }
 }
 
-// The stored save, read from the browser's database itself (IDBFS keeps one entry a file).
-const storedFiles = (page) => page.evaluate(() => new Promise((done, fail) => {
-  const request = indexedDB.open('/volley-trial');
-  request.onerror = () => fail(request.error);
-  request.onsuccess = () => {
-    const db = request.result;
-    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done([]); return; }
-    const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
-    keys.onsuccess = () => { db.close(); done(keys.result); };
-  };
-}));
+// The stored save, read from the browser's database itself (IDBFS keeps one entry a file). A clear of
+// the site's data runs on after the call that asked for it and closes the connections opened meanwhile:
+// such a read is tried again.
+const storedFiles = (page) => page.evaluate(async () => {
+  const read = () => new Promise((done, fail) => {
+    const request = indexedDB.open('/volley-trial');
+    request.onerror = () => fail(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); done([]); return; }
+      try {
+        const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+        keys.onsuccess = () => { db.close(); done(keys.result); };
+        keys.onerror = () => { db.close(); fail(keys.error); };
+      } catch (error) {
+        fail(error);  // the connection was closed under this read
+      }
+    };
+  });
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await read();
+    } catch (error) {
+      if (!['AbortError', 'InvalidStateError'].includes(error.name) || attempt === 20) throw error;
+      await new Promise((wait) => setTimeout(wait, 100));
+    }
+  }
+});
 
 // The game's database closed under the page: by the browser, when the player clears the site's data
 // while the page is open (the page hears of it), or without a word (a sync then fails on it). Either
