@@ -2,11 +2,18 @@
 // report; a person's launches are kept in the data folder, the newest few of them.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/replay/recording_format.h"
@@ -81,6 +88,80 @@ TEST(WindowRecording, APersonsLaunchesAreKeptTheNewestFewOfThem) {
         ParseRecording(std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()));
     EXPECT_EQ(recording.header.origin, "window");
     EXPECT_TRUE(recording.complete);
+    EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+// A person's game in the window at the window's own, uneven frame times: keys pressed from another
+// thread at moments of the wall clock while two more threads load the machine. The replay plays the
+// recorded frame times and reaches the same field.
+TEST(WindowRecording, APersonsGameUnderLoadReplaysToTheSameField) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-load"};
+    const std::string file = (folders.root() / "person.vrec").string();
+    std::atomic<bool> done{false};
+    std::vector<std::thread> load;
+    for (int i = 0; i < 2; ++i) {
+        load.emplace_back([&done] {
+            volatile double sink = 0.0;
+            while (!done) {
+                for (int k = 0; k < 100000; ++k) {
+                    sink = sink + k * 0.5;
+                }
+            }
+        });
+    }
+    // Esc resumes from the pause panel; Left turns the aim; Space launches, twice.
+    const std::vector<std::pair<double, SDL_Keycode>> keys = {
+        {0.8, SDLK_ESCAPE}, {1.4, SDLK_LEFT}, {1.5, SDLK_LEFT}, {1.7, SDLK_SPACE}, {5.0, SDLK_SPACE}};
+    std::thread person([&keys, &done] {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& [at, key] : keys) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
+            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+                SDL_Event event{};
+                event.type = type;
+                event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                event.key.keysym.sym = key;
+                if (!done) {
+                    SDL_PushEvent(&event);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            }
+        }
+    });
+    const RunResult windowed =
+        RunVolley({"--seconds", "8", "--size", "540x960", "--report", "-", "--record", file, "--data-dir",
+                   folders.data().string(), "--config-dir", folders.config().string()});
+    done = true;
+    person.join();
+    for (std::thread& thread : load) {
+        thread.join();
+    }
+    ASSERT_EQ(windowed.status, 0) << windowed.err;
+    std::ifstream bytes(file, std::ios::binary);
+    const Recording recording =
+        ParseRecording(std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()));
+    std::set<double> frameTimes;
+    for (const RecordedFrame& frame : recording.frames) {
+        if (frame.frameSeconds) {
+            frameTimes.insert(*frame.frameSeconds);
+        }
+    }
+    EXPECT_GT(frameTimes.size(), 20u) << "the frames were paced by the window's clock";
+
+    const RunResult replay = RunVolley({"--headless", "--replay", file, "--report", "-"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    nlohmann::json original = nlohmann::json::parse(windowed.out);
+    nlohmann::json replayed = nlohmann::json::parse(replay.out);
+    EXPECT_GE(original.at("volleys").get<int>(), 1) << windowed.out;
+    for (const char* field : {"round", "ballsCount", "score", "items", "launcher", "volleys", "frames",
+                              "physicsSteps", "isGameOver", "pausePanelVisible"}) {
+        EXPECT_EQ(replayed.at(field), original.at(field)) << field;
+    }
     EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
