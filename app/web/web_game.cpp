@@ -11,6 +11,8 @@
 #include "app/core/game_setup.h"
 #include "app/core/game_view.h"
 #include "app/core/run_stats.h"
+#include "app/front_end.h"
+#include "app/game_session.h"
 #include "app/pointer_play.h"
 #include "app/replay/kept_recordings.h"
 #include "app/replay/replay_playback.h"
@@ -49,24 +51,55 @@ constexpr double MaxFrameSeconds = 0.25;
 // How long a lost graphics context may stay away, while the page shows, before the page offers a reload.
 constexpr double GraphicsPatienceSeconds = 5.0;
 
+struct WebGame;
+WebGame& Game();
+
+// The page as the game session's front end: the page's pointers and keys, its renderer, the browser's
+// clock, and a pause while the page is hidden or has lost its graphics.
+class WebFrontEnd : public FrontEnd {
+  public:
+    explicit WebFrontEnd(WebGame& game) : _game(game) {}
+
+    InputBackend* input() override;
+    RenderBackend* render() override;
+    void Started(Engine& engine) override;
+    bool BeforeFrame(Engine& engine) override;
+    bool PlaysThisFrame() const override { return _plays; }
+    double FrameSeconds(double /*scripted*/) override { return _seconds; }
+    void AfterFrame(Engine& engine) override;
+    void SetActionObserver(std::function<void(const ControlAction&)> observer) override {
+        _observe = std::move(observer);
+    }
+    void Tell(const ControlAction& action) {
+        if (_observe) {
+            _observe(action);
+        }
+    }
+
+  private:
+    WebGame& _game;
+    double _lastFrame = 0.0;
+    double _seconds = 0.0;
+    bool _plays = false;
+    std::function<void(const ControlAction&)> _observe;
+};
+
 struct WebGame {
     WebGameOptions options;
     std::unique_ptr<WebPage> page;
     // The keys play through a virtual finger after the page's own pointers, as on the desktop.
     std::unique_ptr<VirtualPointer> pointer;
     std::unique_ptr<PointerPlay> play;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<RunStats> stats;
     std::shared_ptr<WebAudioOutput> audio;
-    double lastFrame = 0.0;
+    std::unique_ptr<WebFrontEnd> frontEnd;
+    std::unique_ptr<GameSession> session;
     std::string failure;
     bool stopped = false;    // another tab has taken the game over
     bool announced = false;  // the page has been told that the game shows
-    std::unique_ptr<RunRecorder> recorder;
     long long syncedChunks = 0;
     std::unique_ptr<ReplayPlayback> playback;  // the page plays a shared recording
-    long long replayedFrames = 0;
-    std::string shared;  // the last recording handed to the page's Share
+    std::string shared;                        // the last recording handed to the page's Share
+    std::ostringstream messages;               // what the session says (its start's failure)
 };
 
 WebGame& Game() {
@@ -129,138 +162,32 @@ bool PanelShown(Scene& scene) {
            (settings != nullptr && settings->activeInHierarchy());
 }
 
-// The game being played is recorded into the storage's Replays/ from its first frame.
-void StartRecording(WebGame& game, std::uint64_t seed) {
-    const int keep = PlayerPrefs::GetInt(KeptRecordingsKey, DefaultKeptRecordings);
-    const std::optional<std::string> file = NextKeptRecording(Application::persistentDataPath());
-    if (keep <= 0 || !file) {
-        return;
-    }
-    RunOptions run;
-    run.scene = game.options.scene;
-    run.sceneOverrides = game.options.fieldOverrides;
-    run.record = *file;
-    std::ostringstream err;
-    game.recorder = RunRecorder::Open(run, "browser", seed, err);
-    if (!game.recorder) {
-        Debug::LogWarning(err.str());
-        return;
-    }
-    PruneKeptRecordings(Application::persistentDataPath(), keep);
-    PersistentStorage::MarkDirty();
+InputBackend* WebFrontEnd::input() {
+    return _game.pointer.get();
 }
 
-// A shared recording: the folders, seeds and screen are the recording's; nothing after a failure said.
-bool StartReplay(WebGame& game) {
-    RunOptions run;
-    run.scene = game.options.scene;
-    run.replay = game.options.replayFile;
-    std::ostringstream err;
-    game.playback = ReplayPlayback::Open(run, err);
-    if (!game.playback) {
-        game.failure = err.str();
-        while (!game.failure.empty() && game.failure.back() == '\n') {
-            game.failure.pop_back();
-        }
-        volley_page_failed(game.failure.c_str());
-        return false;
-    }
-    Application::SetPersistentDataPath(game.playback->dataDir());
-    Application::SetConfigPath(game.playback->configDir());
-    PlayerPrefs::Reload();
-    return true;
+RenderBackend* WebFrontEnd::render() {
+    return &_game.page->renderer();
 }
 
-void StartEngine(WebGame& game) {
-    const WebGameOptions& options = game.options;
-    const bool replay = options.replayFile.has_value();
-    if (replay) {
-        if (!StartReplay(game)) {
-            return;
-        }
-    } else {
-        Application::SetPersistentDataPath(options.storageFolder + "/data");
-        Application::SetConfigPath(options.storageFolder + "/config");
-        std::filesystem::create_directories(Application::persistentDataPath());
-        std::filesystem::create_directories(Application::configPath());
-        PlayerPrefs::Reload();
-        if (options.balls) {
-            ProgressData record;
-            record.BallsCount = *options.balls;
-            SaveGame::Save(GameProgress::SaveIdentifier, record, true);
-        }
-    }
-    std::string error;
-    game.page = WebPage::Open("#canvas", options.fontPath, error);
-    if (!game.page) {
-        game.failure = error;
-        volley_page_failed(error.c_str());
-        return;
-    }
-    InputBackend* input = nullptr;
-    if (replay) {
-        game.playback->Begin();
+void WebFrontEnd::Started(Engine& engine) {
+    WebGame& game = _game;
+    _lastFrame = emscripten_get_now();
+    if (game.playback) {
+        // A replay has no input, and a hidden page only waits: a pause would be a change the recorded
+        // game never had.
         volley_page_fit_canvas(Screen::width(), Screen::height());
-        input = game.playback->input();
-    } else {
-        // Seeded always, from the page's seed or afresh, so that the recording replays the game.
-        const std::uint64_t seed = options.seed.value_or(FreshSeed());
-        SeedAllRandomSources(seed);
-        StartRecording(game, seed);
-    }
-    game.audio = WebAudioOutput::Open(Application::dataPath());
-    if (game.audio) {
-        AudioOutput::Install(game.audio);
-    }
-    Haptics::Install(std::make_shared<WebHapticsDevice>());
-    InstallUrlLauncher();
-    FxStats::Reset();
-    game.pointer = std::make_unique<VirtualPointer>(game.page.get());
-    game.play = std::make_unique<PointerPlay>(*game.pointer);
-    if (!replay) {
-        input = game.recorder ? game.recorder->Wrap(game.pointer.get()) : game.pointer.get();
-        game.page->SetKeyHandler([&game](PlayIntent intent) {
-            // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
-            // settings, resumes from the pause panel).
-            if (intent.kind == PlayIntent::Kind::Pause && game.engine && game.engine->HasScene() &&
-                PanelShown(game.engine->scene())) {
-                intent.kind = PlayIntent::Kind::Back;
-            }
-            game.play->Queue(intent);
-        });
-    }
-    game.engine = CreateEngine(
-        [scene = options.scene,
-         overrides = replay ? game.playback->sceneOverrides() : options.fieldOverrides] {
-            return LoadSceneWithOverrides(scene, overrides);
-        },
-        EngineBackends{input, &game.page->renderer()});
-    try {
-        game.engine->Start();
-    } catch (const std::exception& failure) {
-        game.failure = failure.what();
-        volley_page_failed(game.failure.c_str());
-        game.engine.reset();
         return;
     }
-    game.stats = std::make_unique<RunStats>();
-    if (replay) {
-        // A hidden page only waits: a pause would be a change the recorded game never had.
-        game.lastFrame = emscripten_get_now();
-        return;
-    }
-    game.page->SetPauseObserver([&game](bool paused) {
-        if (game.recorder) {
-            game.recorder->Action(
-                ControlAction{paused ? ControlAction::Kind::Pause : ControlAction::Kind::Resume});
-        }
+    game.page->SetPauseObserver([this](bool paused) {
+        Tell(ControlAction{paused ? ControlAction::Kind::Pause : ControlAction::Kind::Resume});
     });
-    game.page->Attach(game.engine.get(), [&game] {
+    game.page->Attach(&engine, [&game] {
         if (game.audio) {
             game.audio->SetSuspended(true);
         }
-        if (game.recorder) {
-            game.recorder->Flush();
+        if (game.session && game.session->recorder()) {
+            game.session->recorder()->Flush();
         }
         PersistentStorage::Flush();
     });
@@ -269,7 +196,142 @@ void StartEngine(WebGame& game) {
         [](const std::string& reason) { volley_page_graphics_lost(reason.c_str()); },
         GraphicsPatienceSeconds);
     game.page->TakeFocus();  // the keys play at once, without a click first
-    game.lastFrame = emscripten_get_now();
+    _lastFrame = emscripten_get_now();
+}
+
+bool WebFrontEnd::BeforeFrame(Engine& engine) {
+    const double now = emscripten_get_now();
+    _seconds = std::min(MaxFrameSeconds, std::max(0.0, (now - _lastFrame) / 1000.0));
+    _lastFrame = now;
+    if (_game.audio) {
+        _game.audio->SetSuspended(_game.page->hidden());
+    }
+    _game.page->CheckLostContext();
+    // Browsers give a hidden page few or no frames, and a page without its context cannot draw: the
+    // game stays paused until both are back.
+    _plays = !_game.page->hidden() && !_game.page->contextLost();
+    if (_plays && _game.playback) {
+        volley_page_fit_canvas(Screen::width(), Screen::height());  // the recorded screen may change
+    } else if (_plays) {
+        _game.page->BeforeFrame();
+        if (engine.HasScene()) {
+            _game.play->BeforeFrame(engine.scene());
+        }
+    }
+    return true;  // the page never closes the game itself
+}
+
+void WebFrontEnd::AfterFrame(Engine& /*engine*/) {
+    if (_game.playback) {
+        return;
+    }
+    if (RunRecorder* recorder = _game.session ? _game.session->recorder() : nullptr) {
+        // The recording's chunks are files of the storage too: written out with the save.
+        if (recorder->chunksWritten() != _game.syncedChunks) {
+            _game.syncedChunks = recorder->chunksWritten();
+            PersistentStorage::MarkDirty();
+        }
+    }
+    PersistentStorage::SyncIfDirty();
+}
+
+void Fail(WebGame& game, const std::string& failure) {
+    game.failure = failure.empty() ? "the game cannot start" : failure;
+    volley_page_failed(game.failure.c_str());
+}
+
+void StartSession(WebGame& game) {
+    const WebGameOptions& options = game.options;
+    RunOptions run;
+    run.assetsDir = Application::dataPath();
+    run.scene = options.scene;
+    run.seed = options.seed;
+    run.sceneOverrides = options.fieldOverrides;
+    int keep = 0;
+    if (options.replayFile) {
+        run.replay = options.replayFile;
+        std::ostringstream problem;
+        game.playback = ReplayPlayback::Open(run, problem);
+        if (!game.playback) {
+            std::string text = problem.str();
+            if (text.starts_with("volley: ")) {
+                text.erase(0, 8);
+            }
+            while (!text.empty() && text.back() == '\n') {
+                text.pop_back();
+            }
+            Fail(game, text);
+            return;
+        }
+        run.seed.reset();
+        Application::SetPersistentDataPath(game.playback->dataDir());
+        Application::SetConfigPath(game.playback->configDir());
+        PlayerPrefs::Reload();
+    } else {
+        run.dataDir = options.storageFolder + "/data";
+        run.configDir = options.storageFolder + "/config";
+        Application::SetPersistentDataPath(*run.dataDir);
+        Application::SetConfigPath(*run.configDir);
+        std::filesystem::create_directories(*run.dataDir);
+        std::filesystem::create_directories(*run.configDir);
+        // The page and its renderer read the player's preferences (the session reads them again as it
+        // starts).
+        PlayerPrefs::Reload();
+        // Every game is recorded into the storage as it goes, the newest few kept.
+        keep = PlayerPrefs::GetInt(KeptRecordingsKey, DefaultKeptRecordings);
+        if (keep > 0) {
+            run.record = NextKeptRecording(*run.dataDir);
+        }
+    }
+    if (options.balls && !game.playback) {
+        ProgressData record;
+        record.BallsCount = *options.balls;
+        SaveGame::Save(GameProgress::SaveIdentifier, record, true);
+    }
+    std::string error;
+    game.page = WebPage::Open("#canvas", options.fontPath, error);
+    if (!game.page) {
+        Fail(game, error);
+        return;
+    }
+    game.audio = WebAudioOutput::Open(Application::dataPath());
+    if (game.audio) {
+        AudioOutput::Install(game.audio);
+    }
+    Haptics::Install(std::make_shared<WebHapticsDevice>());
+    InstallUrlLauncher();
+    game.pointer = std::make_unique<VirtualPointer>(game.page.get());
+    game.play = std::make_unique<PointerPlay>(*game.pointer);
+    if (!game.playback) {
+        game.page->SetKeyHandler([&game](PlayIntent intent) {
+            // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
+            // settings, resumes from the pause panel).
+            if (intent.kind == PlayIntent::Kind::Pause && game.session && game.session->engine().HasScene() &&
+                PanelShown(game.session->engine().scene())) {
+                intent.kind = PlayIntent::Kind::Back;
+            }
+            game.play->Queue(intent);
+        });
+    }
+    game.frontEnd = std::make_unique<WebFrontEnd>(game);
+    // The session writes to these as long as it runs (a replay's progress among them).
+    game.messages.str("");
+    game.session = GameSession::Start(run, *game.frontEnd, game.messages, game.messages, game.playback.get());
+    if (!game.session) {
+        std::string text = game.messages.str();
+        if (text.starts_with("volley: ")) {
+            text.erase(0, 8);
+        }
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        Fail(game, text);
+        return;
+    }
+    if (run.record) {
+        PruneKeptRecordings(*run.dataDir, keep);
+        PersistentStorage::MarkDirty();
+    }
 }
 
 // Another tab plays now: what the pause saves is written out, and from then on this page neither
@@ -284,38 +346,17 @@ void StopHere() {
         game.page->Attach(nullptr, nullptr);
         game.page->SetKeyHandler(nullptr);
     }
-    if (game.engine) {
-        game.engine->SetPaused(true);
+    if (game.session) {
+        game.session->engine().SetPaused(true);
+        if (game.session->recorder()) {
+            game.session->recorder()->Finish();  // its end is written before the storage closes
+        }
     }
     if (game.audio) {
         game.audio->SetSuspended(true);
     }
-    game.recorder.reset();  // its end is written before the storage closes
     PersistentStorage::Close();
     emscripten_cancel_main_loop();
-}
-
-// One recorded frame of a shared recording; at its end the page is told and the frames stop.
-void ReplayFrame(WebGame& game) {
-    std::ostringstream err;
-    if (game.replayedFrames >= game.playback->frameCount() ||
-        !game.playback->BeforeFrame(*game.engine, err)) {
-        if (!err.str().empty()) {
-            Debug::LogWarning(err.str());
-        }
-        emscripten_cancel_main_loop();
-        volley_page_replay_ended();
-        return;
-    }
-    volley_page_fit_canvas(Screen::width(), Screen::height());  // the recorded screen may have changed
-    game.engine->Step(game.playback->FrameSeconds());
-    game.stats->AfterFrame(*game.engine);
-    game.playback->AfterFrame();
-    ++game.replayedFrames;
-    if (!game.announced) {
-        game.announced = true;
-        volley_page_started();
-    }
 }
 
 void Frame() {
@@ -326,57 +367,30 @@ void Frame() {
     if (!game.failure.empty() || game.stopped) {
         return;
     }
-    if (!game.engine) {
+    if (!game.session) {
         if (game.options.replayFile || PersistentStorage::ready()) {
             if (PersistentStorage::failed()) {
                 Debug::LogWarning("The browser keeps no data for this page: the game will not be saved");
             }
             try {
-                StartEngine(game);
+                StartSession(game);
             } catch (const std::exception& failure) {
                 // Whatever keeps the game from starting (a storage that refuses its folders, a scene that
                 // cannot be read) is told on the page; the page stays up.
-                game.engine.reset();
-                game.failure = failure.what();
-                volley_page_failed(game.failure.c_str());
+                game.session.reset();
+                Fail(game, failure.what());
             }
         }
         return;
     }
-    const double now = emscripten_get_now();
-    const double seconds = std::min(MaxFrameSeconds, std::max(0.0, (now - game.lastFrame) / 1000.0));
-    game.lastFrame = now;
-    if (game.audio) {
-        game.audio->SetSuspended(game.page->hidden());
-    }
-    game.page->CheckLostContext();
-    if (game.page->hidden() || game.page->contextLost()) {
-        // Browsers give a hidden page few or no frames, and a page without its context cannot draw:
-        // the game stays paused until both are back.
-        return;
-    }
-    if (game.playback) {
-        ReplayFrame(game);
-        return;
-    }
-    game.page->BeforeFrame();
-    if (game.engine->HasScene()) {
-        game.play->BeforeFrame(game.engine->scene());
-    }
-    if (game.recorder) {
-        game.recorder->Frame(seconds);
-    }
-    game.engine->Step(seconds);
-    game.stats->AfterFrame(*game.engine);
-    if (game.recorder) {
-        game.recorder->EndFrame(*game.stats);
-        if (game.recorder->chunksWritten() != game.syncedChunks) {
-            game.syncedChunks = game.recorder->chunksWritten();
-            PersistentStorage::MarkDirty();
+    if (!game.session->Frame()) {
+        if (game.playback) {
+            emscripten_cancel_main_loop();
+            volley_page_replay_ended();
         }
+        return;
     }
-    PersistentStorage::SyncIfDirty();
-    if (!game.announced) {
+    if (!game.announced && game.session->frames() > 0) {
         // The scene takes up the saved game in its first step: until then the page would show (and
         // report) a field that is not the player's.
         game.announced = true;
@@ -387,10 +401,10 @@ void Frame() {
 std::string ControlJson(const std::string& name) {
     WebGame& game = Game();
     nlohmann::json result = {{"found", false}};
-    if (!game.engine || !game.page) {
+    if (!game.session || !game.page) {
         return result.dump();
     }
-    GameObject* object = UiDriver::FindByName(game.engine->scene(), name);
+    GameObject* object = UiDriver::FindByName(game.session->engine().scene(), name);
     RectTransform* rect = object != nullptr ? object->GetComponent<RectTransform>() : nullptr;
     if (rect == nullptr) {
         return result.dump();
@@ -461,11 +475,12 @@ namespace {
 const std::string& SharedRecording() {
     WebGame& game = Game();
     game.shared.clear();
-    if (!game.recorder) {
+    RunRecorder* recorder = game.session ? game.session->recorder() : nullptr;
+    if (recorder == nullptr) {
         return game.shared;
     }
-    game.recorder->Flush();
-    const RegularFileRead file = ReadRegularFile(game.recorder->path(), MaxRecordingBytes);
+    recorder->Flush();
+    const RegularFileRead file = ReadRegularFile(recorder->path(), MaxRecordingBytes);
     try {
         if (file.bytes) {
             game.shared = ShareableRecording(*file.bytes);
@@ -479,10 +494,10 @@ const std::string& SharedRecording() {
 // Share is offered on the pause panel and the game-over view of a recorded game.
 bool ShareOffered() {
     WebGame& game = Game();
-    if (!game.recorder || !game.engine || !game.engine->HasScene() || game.stopped) {
+    if (!game.session || !game.session->recorder() || game.stopped || !game.session->engine().HasScene()) {
         return false;
     }
-    const GameView view = GameView::Of(game.engine->scene());
+    const GameView view = GameView::Of(game.session->engine().scene());
     return view.PausePanelVisible() || view.GameOverVisible();
 }
 
@@ -496,10 +511,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* volley_report() {
     static std::string text;
     volley::web::WebGame& game = volley::web::Game();
-    if (!game.engine || !game.stats) {
+    if (!game.session) {
         text = nlohmann::json{{"started", false}, {"failure", game.failure}}.dump();
     } else {
-        text = volley::BuildReport(*game.engine, *game.stats).dump();
+        text = volley::BuildReport(game.session->engine(), game.session->stats()).dump();
     }
     return text.c_str();
 }
