@@ -120,7 +120,8 @@ RunCommandOptions::RunCommandOptions(CLI::App& app, DataFolder data) : _data(std
         app.add_option("--record", _record, "Record the run to FILE, to watch it again with --replay")
             ->type_name("FILE");
     _replayOption =
-        app.add_option("--replay", _replay, "Play the game recorded in FILE (with --headless and --report)")
+        app.add_option("--replay", _replay,
+                       "Play the game recorded in FILE: in the window, or with --headless and --report")
             ->type_name("FILE");
     app.footer(ControlsHelp(defaultScene));
 

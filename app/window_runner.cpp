@@ -11,6 +11,7 @@
 #include "app/headless_runner.h"
 #include "app/replay/kept_recordings.h"
 #include "app/window_play.h"
+#include "app/window_replay.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_audio_session.h"
 #include "platform/scene/engine.h"
@@ -126,6 +127,9 @@ class WindowFrontEnd : public FrontEnd {
 }  // namespace
 
 int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.replay) {
+        return RunWindowReplay(options, out, err);  // a replay counts no launch and keeps no recording
+    }
     WindowOptions windowOptions;
     if (options.size) {
         windowOptions.width = options.size->first;

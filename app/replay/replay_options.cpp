@@ -10,9 +10,6 @@ std::optional<std::string> RecordingOptionsProblem(const RunOptions& options,
     if (options.record) {
         return "--replay plays a recording and --record makes one: give one of them";
     }
-    if (!options.headless) {
-        return "--replay plays headless (add --headless); the window does not play recordings yet";
-    }
     for (const char* option : {"--autoplay", "--player", "--input", "--seed", "--rounds", "--seconds",
                                "--games", "--frame-time", "--size"}) {
         if (given(option)) {

@@ -1,6 +1,7 @@
 #pragma once
-// The command line's rules for --record and --replay: a replay plays the recorded game as it was, so it
-// takes nothing that would change it (a player, a script, a seed, a length, a frame time, a screen size).
+// The command line's rules for --record and --replay (in the window or headless): a replay plays the recorded
+// game as it was, so it takes nothing that would change it (a player, a script, a seed, a length, a frame
+// time, a screen size).
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,0 +1,23 @@
+#pragma once
+// `volley --replay FILE` in the window: the recorded game plays again as it was, at its recorded frame
+// times, and the viewer can stop it, step it and move through it. Keys:
+//   Space         pause / go on
+//   . (period)    one recorded frame (pausing first)
+//   + / -         faster / slower: 0.25x, 0.5x, 1x, 2x, 4x, 8x
+//   Right / Left  5 seconds of the game ahead / back (back: the game starts again from its recording
+//                 and runs ahead, undrawn, to there)
+//   Home          back to the start
+//   Esc, Ctrl+Q, closing the window: the end
+// The window shows the recorded screen (shrunk to fit the display); its title says where the replay is,
+// and each change is said on the standard error. A replay never takes the player's input, never
+// writes the player's save, preferences or journal, and counts no launch. With --screenshot the
+// window closes at the recording's end and its last frame is written there.
+#include <iosfwd>
+
+#include "app/core/run_options.h"
+
+namespace volley {
+
+int RunWindowReplay(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace volley

@@ -1,0 +1,98 @@
+// A recording played in the window with the viewer's keys, pressed from another thread as a person
+// would: faster, pause, a frame at a time, back, from the start, ahead. What the viewer says after each
+// key tells where the replay is.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/run_volley.h"
+#include "platform/core/log.h"
+#include "window/window_fixture.h"
+
+namespace volley::test_support {
+namespace {
+
+struct Said {
+    long long frame = 0;
+    std::string speed;
+    bool paused = false;
+    std::string what;
+};
+
+// "volley: replay: frame 482 of 635, 8x, paused: one frame"
+std::vector<Said> ViewerLines(const std::string& err) {
+    std::vector<Said> lines;
+    const std::regex line(R"(volley: replay: frame (\d+) of \d+, ([0-9.]+)x(, paused)?: ([a-z ]+))");
+    for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it) {
+        lines.push_back(Said{std::stoll((*it)[1]), (*it)[2], (*it)[3].matched, (*it)[4]});
+    }
+    return lines;
+}
+
+TEST(WindowReplay, TheViewersKeysPauseStepSpeedUpAndSeek) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-replay"};
+    const std::string file = (folders.root() / "game.vrec").string();
+    // About ten seconds of the simple player at the headless frame time of 1/60 s.
+    ASSERT_EQ(RunVolley({"--headless", "--autoplay", "--player", "simple", "--seed", "3", "--rounds", "6",
+                         "--record", file, "--data-dir", folders.data().string(), "--config-dir",
+                         folders.config().string()})
+                  .status,
+              0);
+
+    const std::vector<std::pair<double, SDL_Keycode>> keys = {
+        {0.0, SDLK_PLUS},   {0.05, SDLK_PLUS}, {0.1, SDLK_PLUS}, {1.0, SDLK_SPACE}, {1.3, SDLK_PERIOD},
+        {1.5, SDLK_PERIOD}, {1.8, SDLK_LEFT},  {2.3, SDLK_HOME}, {2.6, SDLK_RIGHT}, {3.2, SDLK_ESCAPE}};
+    std::thread person([&keys] {
+        while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        for (const auto& [at, key] : keys) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = key;
+            SDL_PushEvent(&event);
+        }
+    });
+    const RunResult watched = RunVolley({"--replay", file});
+    person.join();
+    EngineLog::SetConsoleLevel(LogType::Warning);
+    ASSERT_EQ(watched.status, 0) << watched.err;
+
+    const std::vector<Said> said = ViewerLines(watched.err);
+    std::vector<std::string> whats;
+    for (const Said& line : said) {
+        whats.push_back(line.what);
+    }
+    const std::vector<std::string> expected = {"playing",   "faster",    "faster", "faster",         "paused",
+                                               "one frame", "one frame", "back",   "from the start", "ahead"};
+    ASSERT_EQ(whats, expected) << watched.err;
+    EXPECT_EQ(said[1].speed, "2");
+    EXPECT_EQ(said[3].speed, "8");
+    const long long paused = said[4].frame;
+    EXPECT_TRUE(said[4].paused);
+    EXPECT_GT(paused, 60) << "it played on at 8x before the pause";
+    EXPECT_EQ(said[5].frame, paused + 1);
+    EXPECT_EQ(said[6].frame, paused + 2);
+    // Five seconds of 1/60 s frames back, from the start again; the start; five seconds ahead.
+    EXPECT_NEAR(static_cast<double>(said[7].frame), std::max(0.0, static_cast<double>(paused + 2 - 300)),
+                1.0);
+    EXPECT_LE(said[8].frame, 1);
+    EXPECT_NEAR(static_cast<double>(said[9].frame), static_cast<double>(said[8].frame + 300), 1.0);
+    EXPECT_TRUE(said[9].paused) << "seeking keeps the replay paused";
+}
+
+}  // namespace
+}  // namespace volley::test_support
