@@ -12,6 +12,7 @@ namespace volley {
 class Engine;
 class InputBackend;
 class RenderBackend;
+class RunRecorder;
 
 class FrontEnd {
   public:
@@ -35,6 +36,9 @@ class FrontEnd {
     // Told of what the front end does to the game between frames other than through input(): a pause or
     // a resume, a control clicked by name (Esc opening the pause panel). A recording keeps them.
     virtual void SetActionObserver(std::function<void(const ControlAction&)> /*observer*/) {}
+    // The recording the session makes, from its start until it finishes (then nullptr): the window
+    // watches and exports it.
+    virtual void SetRecorder(RunRecorder* /*recorder*/) {}
 };
 
 }  // namespace volley

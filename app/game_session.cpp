@@ -262,6 +262,7 @@ bool GameSession::State::Start() {
     }
     if (recorder) {
         frontEnd.SetActionObserver([this](const ControlAction& action) { recorder->Action(action); });
+        frontEnd.SetRecorder(recorder.get());
     }
     if (options.trace) {
         trace.emplace();
@@ -367,6 +368,7 @@ int GameSession::State::Finish() {
     if (recorder) {
         reported = recorder->Finish() && reported;
         frontEnd.SetActionObserver(nullptr);
+        frontEnd.SetRecorder(nullptr);
     }
     if (trace) {
         trace->Finish(*engine);
@@ -404,6 +406,7 @@ GameSession::GameSession(std::unique_ptr<State> state) : _state(std::move(state)
 GameSession::~GameSession() {
     if (_state && _state->recorder && !_state->finished) {
         _state->frontEnd.SetActionObserver(nullptr);
+        _state->frontEnd.SetRecorder(nullptr);
     }
 }
 

@@ -1,10 +1,15 @@
 #include "app/window_replay.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -254,6 +259,46 @@ class Viewer {
 };
 
 }  // namespace
+
+ReplayWindows::~ReplayWindows() {
+    // The replays are the game's windows: they close with it.
+    for (const int pid : _running) {
+        ::kill(pid, SIGTERM);
+    }
+    // A replay has nothing to write: one that has not gone within a second is ended.
+    for (int waited = 0; waited < 100 && !_running.empty(); ++waited) {
+        Reap();
+        if (!_running.empty()) {
+            SDL_Delay(10);
+        }
+    }
+    for (const int pid : _running) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+bool ReplayWindows::Start(const std::string& recording, std::string& error) {
+    const std::string& program = _program;
+    std::vector<std::string> arguments = {program, "--replay", recording};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int status = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (status != 0) {
+        error = "cannot start " + program + ": " + std::strerror(status);
+        return false;
+    }
+    _running.push_back(pid);
+    return true;
+}
+
+void ReplayWindows::Reap() {
+    std::erase_if(_running, [](int pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
 
 int RunWindowReplay(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // Read and checked against this program and its scene before any window opens.

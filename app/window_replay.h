@@ -13,11 +13,36 @@
 // writes the player's save, preferences or journal, and counts no launch. With --screenshot the
 // window closes at the recording's end and its last frame is written there.
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "app/core/run_options.h"
 
 namespace volley {
 
 int RunWindowReplay(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The buttons of the pause panel and the game-over view that watch the game so far.
+inline constexpr const char* WatchReplayButtons[] = {"WatchReplayButton", "GameOverWatchReplayButton"};
+
+// Replays watched beside the game, each in a window and a process of its own (`volley --replay FILE`):
+// a second engine that leaves the game being played untouched. The processes are reaped as they end,
+// and those still open close with the game.
+class ReplayWindows {
+  public:
+    // `program`: this game's program (OwnExecutable).
+    explicit ReplayWindows(std::string program) : _program(std::move(program)) {}
+    ~ReplayWindows();
+    ReplayWindows(const ReplayWindows&) = delete;
+    ReplayWindows& operator=(const ReplayWindows&) = delete;
+    // False with the reason in `error` when the program cannot be started.
+    bool Start(const std::string& recording, std::string& error);
+    void Reap();
+    std::size_t running() const { return _running.size(); }
+
+  private:
+    std::string _program;
+    std::vector<int> _running;
+};
 
 }  // namespace volley

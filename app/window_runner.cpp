@@ -5,11 +5,14 @@
 #include <optional>
 #include <ostream>
 
+#include "app/balance/child_process.h"
 #include "app/core/game_view.h"
 #include "app/desktop_links.h"
 #include "app/front_end.h"
 #include "app/headless_runner.h"
+#include "app/replay/export_recording.h"
 #include "app/replay/kept_recordings.h"
+#include "app/replay/run_recorder.h"
 #include "app/window_play.h"
 #include "app/window_replay.h"
 #include "platform/desktop/desktop_window.h"
@@ -18,6 +21,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/button.h"
 #include "platform/ui/quit_control.h"
 #include "platform/ui/ui_driver.h"
 
@@ -47,8 +51,8 @@ namespace {
 
 class WindowFrontEnd : public FrontEnd {
   public:
-    WindowFrontEnd(DesktopWindow& window, SdlAudioSession& sound, bool scripted)
-        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted) {
+    WindowFrontEnd(DesktopWindow& window, SdlAudioSession& sound, bool scripted, std::ostream& err)
+        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted), _err(err) {
         // The window pauses the game when it loses the focus (DesktopWindow); a recording keeps it.
         window.AddListener([this](const SDL_Event& event) {
             if (event.type == SDL_WINDOWEVENT && _observe) {
@@ -60,7 +64,25 @@ class WindowFrontEnd : public FrontEnd {
             }
             return false;
         });
+        // W watches the game so far in a window of its own, E exports it (with the buttons of the
+        // pause panel and the game-over view for the first).
+        window.AddListener([this](const SDL_Event& event) {
+            if (event.type != SDL_KEYDOWN || event.key.repeat != 0 || _recorder == nullptr) {
+                return false;
+            }
+            if (event.key.keysym.sym == SDLK_w) {
+                _watchWanted = true;
+                return true;
+            }
+            if (event.key.keysym.sym == SDLK_e) {
+                Export();
+                return true;
+            }
+            return false;
+        });
     }
+
+    void SetRecorder(RunRecorder* recorder) override { _recorder = recorder; }
 
     InputBackend* input() override { return _scripted ? nullptr : &_play.input(); }
     RenderBackend* render() override { return &_window.renderer(); }
@@ -74,6 +96,7 @@ class WindowFrontEnd : public FrontEnd {
             if (GameObject* quit = UiDriver::FindByName(engine.scene(), QuitControl::ObjectName)) {
                 quit->SetActive(true);
             }
+            ShowWatchButtons(engine.scene());
         }
         _window.PumpEvents(engine, [this, &engine] {
             const std::string clicked = AnswerEscape(engine);
@@ -109,9 +132,50 @@ class WindowFrontEnd : public FrontEnd {
         _lastPresent = now;
         _play.AfterFrame(engine, frameSeconds);
         _window.Present(!_scripted);
+        if (_watchWanted) {
+            _watchWanted = false;
+            Watch();
+        }
+        _watchers.Reap();
     }
 
   private:
+    // The buttons that watch the game so far, shown where there is a recording to watch.
+    void ShowWatchButtons(Scene& scene) {
+        for (const char* name : WatchReplayButtons) {
+            GameObject* object = UiDriver::FindByName(scene, name);
+            Button* button = object != nullptr ? object->GetComponent<Button>() : nullptr;
+            if (button != nullptr && _recorder != nullptr) {
+                object->SetActive(true);
+                button->onClick.Subscribe([this] { _watchWanted = true; });
+            }
+        }
+    }
+
+    // The game so far, played by a second engine in a program of its own: the game here stays as it is.
+    void Watch() {
+        _recorder->Flush();
+        std::string error;
+        if (_watchers.Start(_recorder->path(), error)) {
+            _err << "volley: watching the replay of this game in a window of its own\n";
+        } else {
+            _err << "volley: cannot watch the replay: " << error << "\n";
+        }
+    }
+
+    void Export() {
+        _recorder->Flush();
+        std::string error;
+        const std::optional<std::string> path =
+            ExportRecording(_recorder->path(), ExportFolder(Application::persistentDataPath()), error);
+        if (path) {
+            _err << "volley: the replay of this game is in " << *path << "\n";
+            SDL_SetWindowTitle(_window.window().handle(), ("Volley: the replay is in " + *path).c_str());
+        } else {
+            _err << "volley: cannot export the replay: " << error << "\n";
+        }
+    }
+
     using Clock = std::chrono::steady_clock;
 
     DesktopWindow& _window;
@@ -122,6 +186,10 @@ class WindowFrontEnd : public FrontEnd {
     int _preloadedFor = -1;
     Clock::time_point _last{};
     Clock::time_point _lastPresent{};
+    std::ostream& _err;
+    RunRecorder* _recorder = nullptr;
+    bool _watchWanted = false;
+    ReplayWindows _watchers{OwnExecutable()};
 };
 
 }  // namespace
@@ -149,7 +217,7 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         sound.HandleEvent(event);
         return false;
     });
-    WindowFrontEnd frontEnd(*window, sound, scripted);
+    WindowFrontEnd frontEnd(*window, sound, scripted, err);
     std::optional<DesktopLinks> links;
     if (!scripted) {
         links.emplace();  // a person plays: "Rate us" and "More games" open the store's page

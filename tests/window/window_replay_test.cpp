@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/replay/recording_format.h"
 #include "app/run_volley.h"
+#include "app/window_replay.h"
 #include "platform/core/log.h"
 #include "window/window_fixture.h"
 
@@ -92,6 +99,96 @@ TEST(WindowReplay, TheViewersKeysPauseStepSpeedUpAndSeek) {
     EXPECT_LE(said[8].frame, 1);
     EXPECT_NEAR(static_cast<double>(said[9].frame), static_cast<double>(said[8].frame + 300), 1.0);
     EXPECT_TRUE(said[9].paused) << "seeking keeps the replay paused";
+}
+
+// A person's game in the window, the second launch: E writes the game so far into the Downloads folder
+// as a file to send, without the player's own data, and that file plays to where it was exported.
+TEST(WindowReplay, APersonExportsTheGameSoFar) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-export"};
+    const std::filesystem::path downloads = folders.root() / "home" / "Downloads";
+    std::filesystem::create_directories(downloads);
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    setenv("HOME", (folders.root() / "home").c_str(), 1);
+    ASSERT_EQ(RunVolley({"--headless", "--autoplay", "--player", "simple", "--seed", "5", "--rounds", "2",
+                         "--data-dir", folders.data().string(), "--config-dir", folders.config().string()})
+                  .status,
+              0);
+    // Esc resumes from the pause panel, Space launches, Esc pauses again; then E.
+    const std::vector<std::pair<double, SDL_Keycode>> keys = {
+        {0.0, SDLK_ESCAPE}, {0.4, SDLK_SPACE}, {1.5, SDLK_ESCAPE}, {2.2, SDLK_e}};
+    std::thread person([&keys] {
+        while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        for (const auto& [at, key] : keys) {
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = key;
+            SDL_PushEvent(&event);
+        }
+    });
+    const RunResult played = RunVolley({"--seconds", "4", "--size", "540x960", "--report", "-", "--data-dir",
+                                        folders.data().string(), "--config-dir", folders.config().string()});
+    person.join();
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string& err = played.err;
+    std::smatch exported;
+    ASSERT_TRUE(std::regex_search(err, exported, std::regex("volley: the replay of this game is in (.+)\n")))
+        << err;
+    const std::filesystem::path file = exported[1].str();
+    EXPECT_EQ(file.parent_path(), downloads);
+    EXPECT_EQ(file.extension(), ".vrec");
+
+    std::ifstream bytes(file, std::ios::binary);
+    const Recording recording =
+        ParseRecording(std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(recording.header.origin, "window");
+    ASSERT_TRUE(recording.header.save.has_value());
+    EXPECT_EQ(recording.header.save->find("SessionCount"), std::string::npos) << *recording.header.save;
+    const RunResult replay = RunVolley({"--headless", "--replay", file.string(), "--report", "-"});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const nlohmann::json end = nlohmann::json::parse(replay.out);
+    EXPECT_EQ(end.at("volleys"), 1) << "the exported game holds the volley";
+    EXPECT_EQ(end.at("pausePanelVisible"), true) << "and ends paused, where it was exported";
+    EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+// "Watch replay": the game so far plays in a window and a process of its own, which goes on until the
+// game closes, and then closes with it.
+TEST(WindowReplay, AWatchedReplayRunsBesideTheGameAndClosesWithIt) {
+    EngineLog::SilenceConsole();
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    if (!XvfbDisplay::Instance().ok()) {
+        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
+    }
+    TempDataFolders folders{"volley-window-watch"};
+    const std::string file = (folders.root() / "game.vrec").string();
+    ASSERT_EQ(RunVolley({"--headless", "--autoplay", "--player", "simple", "--seed", "3", "--rounds", "3",
+                         "--record", file, "--data-dir", folders.data().string(), "--config-dir",
+                         folders.config().string()})
+                  .status,
+              0);
+    std::string error;
+    {
+        ReplayWindows watching(VOLLEY_EXECUTABLE);
+        ASSERT_TRUE(watching.Start(file, error)) << error;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        watching.Reap();
+        EXPECT_EQ(watching.running(), 1u) << "the replay plays on (it waits at its end for its viewer)";
+    }
+    ReplayWindows broken("/nonexistent/volley");
+    EXPECT_FALSE(broken.Start(file, error));
+    EXPECT_NE(error.find("cannot start /nonexistent/volley"), std::string::npos) << error;
+    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
 }  // namespace
