@@ -53,18 +53,18 @@ std::filesystem::path PointFolder(const BalancePlan& plan, int point, const std:
 std::string WatchCommand(const BalancePlan& plan, std::uint64_t seed) {
     // The recording holds the run's and the point's scene changes; the scene file it checks them against
     // is the plan's (the built-in one is the program's own).
-    std::string command = ShellWord(plan.executable) + " --headless --replay " + GameRecordingName(seed);
+    std::string command = ShellWord(plan.executable) + " --replay " + GameRecordingName(seed);
     if (plan.sceneName != "built-in") {
         command += " --scene " + ShellWord(plan.scene);
     }
-    return command + " --report -";
+    return command;
 }
 
 std::string GamesTableHtml(const BalancePlan& plan, const BalanceData& data) {
     std::string html =
         "<h2>Games</h2>\n<p>Each game was recorded as it played; click <em>watch</em> for the command that "
-        "plays it again and prints the report of its end (run it in this page's "
-        "folder).</p>\n<table><tr><th>seed</th><th>final round</th><th>ended by</th>"
+        "plays it again in a window (run it in this page's folder; add <code>--headless --report -</code> "
+        "for the report of its end).</p>\n<table><tr><th>seed</th><th>final round</th><th>ended by</th>"
         "<th>recording</th></tr>\n";
     for (const nlohmann::ordered_json& game : data.json.at("perGame")) {
         const std::uint64_t seed = game.at("seed").get<std::uint64_t>();

@@ -17,7 +17,7 @@ std::string GameRecordingName(std::uint64_t seed);
 // The folder of the page that shows the games of a point: the report's own without a sweep.
 std::filesystem::path PointFolder(const BalancePlan& plan, int point, const std::filesystem::path& out);
 
-// The command that watches a game's recording, run in the folder of the page that shows it.
+// The command that watches a game's recording in the window, run in the folder of the page that shows it.
 std::string WatchCommand(const BalancePlan& plan, std::uint64_t seed);
 
 // The page's table of games: seed, final round, what ended it, and a click that shows the command.

@@ -74,7 +74,7 @@ TEST_F(BalanceRecordingTest, EveryRecordedGameReplaysToItsFinalRound) {
                     "replays/seed-" + std::to_string(game.at("seed").get<int>()) + ".vrec";
                 SCOPED_TRACE(page / file);
                 EXPECT_NE(index.find("<a href=\"" + file + "\">"), std::string::npos) << index;
-                EXPECT_NE(index.find(" --replay " + file + " "), std::string::npos) << index;
+                EXPECT_NE(index.find(" --replay " + file + "</code>"), std::string::npos) << index;
 
                 EXPECT_EQ(ParseRecording(ReadBytes(page / file)).header.sceneOverrides, c.pointSets[p]);
                 const test_support::RunResult replay = test_support::RunVolley(
