@@ -261,7 +261,7 @@ TEST_F(ReplayRunTest, OptionsThatWouldChangeTheRecordedGameAreRefused) {
         {"--headless", "--replay", "x.vrec", "--input", "script.txt"},
         {"--headless", "--replay", "x.vrec", "--frame-time", "0.01"},
         {"--headless", "--replay", "x.vrec", "--record", recording()},
-        {"--replay", "x.vrec"},
+        {"--replay", "x.vrec", "--size", "300x500"},
         {"--headless", "--record", "-", "--autoplay"},
     };
     for (const std::vector<std::string>& line : lines) {
