@@ -55,6 +55,25 @@ const failures = [
     text: /^Volley could not download the game's script \(volley\.js\): check the connection and try again\.$/ },
   { name: 'no WebAssembly', init: () => { delete window.WebAssembly; },
     text: /^This browser cannot run WebAssembly, which Volley needs\.$/ },
+  // The program itself fails, once (the Retry then starts it): while it starts, and in a frame after.
+  { name: 'the program throws while starting', once: true,
+    init: () => {
+      if (sessionStorage.getItem('faulted')) return;
+      sessionStorage.setItem('faulted', '1');
+      HTMLCanvasElement.prototype.getContext = () => { throw new Error('the canvas broke'); };
+    },
+    text: /^Volley stopped while starting \(the canvas broke\)\.$/ },
+  { name: 'the program throws after it started', once: true,
+    init: () => {
+      if (sessionStorage.getItem('faulted')) return;
+      sessionStorage.setItem('faulted', '1');
+      const clear = WebGL2RenderingContext.prototype.clear;
+      WebGL2RenderingContext.prototype.clear = function (mask) {
+        if (window.volleyStarted) throw new Error('the frame broke');
+        return clear.call(this, mask);
+      };
+    },
+    text: /^Volley stopped \(the frame broke\): try again\.$/ },
 ];
 
 async function loadFailure(testCase, served) {
@@ -70,11 +89,31 @@ async function loadFailure(testCase, served) {
     const text = await failureShown(page);
     assert.match(text, testCase.text);
     await page.screenshot({ path: `${screenshots}/failure-${testCase.name.replace(/\W+/g, '-')}.png` });
-    if (testCase.file) {
+    if (testCase.file || testCase.once) {
       faulty = false;
       await page.click('#retry');
       await waitStarted(page);
     }
+  } finally {
+    await context.close();
+  }
+}
+
+// A browser without IndexedDB at all: the game plays from memory, and the page says once that the
+// progress cannot be kept, as for a storage the browser refuses.
+async function noIndexedDB(served) {
+  const context = await browser.newContext(phone);
+  try {
+    await context.addInitScript(() => { delete window.indexedDB; });
+    const { page, errors } = await openPage(context, served.origin, '?seed=7');
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+    assert.equal(await page.textContent('#notice-text'),
+                 'This browser does not let Volley keep your progress: it is lost when the page closes.');
+    await page.screenshot({ path: `${screenshots}/notice-no-indexeddb.png` });
+    await page.click('#notice-action');
+    await pressPlay(page, (c) => touchTap(page, c));
+    assert.equal((await playOneVolley(page, touchDrag)).round, 2, 'the game plays');
+    assert.deepEqual(errors, []);
   } finally {
     await context.close();
   }
@@ -261,6 +300,7 @@ async function contextLoss(served, restore) {
 
 const cases = [
   ...failures.map((failure) => ({ name: `load failure: ${failure.name}`, run: (served) => loadFailure(failure, served) })),
+  { name: 'no IndexedDB: plays from memory', run: noIndexedDB },
   { name: 'progress bar over all downloads', run: progressBar },
   { name: 'installable', run: installable },
   { name: 'offline reload resumes', run: offline },
