@@ -3,6 +3,7 @@
 #   index.html, loader.js         the page and its loader (downloads with a progress bar, failures, the
 #                                 service worker, the notices)
 #   tab_owner.js                  which tab owns the game (Web Locks, or a BroadcastChannel)
+#   audio_worklet.js              the sound's output on the browser's audio thread
 #   volley.js, volley.wasm        the program
 #   volley.data                   the packed assets: the scene and the font cut to the glyphs the game
 #                                 draws (printable ASCII, the glyph atlas's range)
@@ -65,6 +66,7 @@ add_custom_command(OUTPUT ${volley_icon_files}
 # Last: the page with the sizes of its downloads, the service worker with its precache list and
 # version, and the compressed copies. A stamp stands for all of them.
 set(volley_page_sources ${volley_web_dir}/index.html ${volley_web_dir}/loader.js ${volley_web_dir}/tab_owner.js
+                        ${volley_web_dir}/audio_worklet.js
                         ${volley_web_dir}/manifest.webmanifest ${volley_web_dir}/sw.js)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-assets/page.stamp
   COMMAND ${CMAKE_COMMAND} -DPAGE=${volley_page_dir} -DSOURCE=${volley_web_dir} -DBROTLI=${volley_brotli}

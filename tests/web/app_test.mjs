@@ -119,6 +119,54 @@ async function noIndexedDB(served) {
   }
 }
 
+// The game's sound: through the page's audio worklet where the browser has worklets (127.0.0.1 is a
+// secure context), through a script processor where it has none. Either way the context's output
+// is silent until the first touch, then carries the play button's click and the sounds of a volley;
+// the worklet draws no warning about the deprecated script processor.
+const audioOutputs = [
+  { name: 'worklet', path: 'worklet' },
+  { name: 'script processor without worklets', path: 'script-processor', init: () => { delete window.AudioWorkletNode; } },
+];
+
+async function sound(output, served) {
+  const context = await browser.newContext(phone);
+  try {
+    if (output.init) await context.addInitScript(output.init);
+    const warnings = [];
+    context.on('console', (message) => {
+      if (/ScriptProcessor|deprecat/i.test(message.text())) warnings.push(message.text());
+    });
+    const { page, errors } = await openPage(context, served.origin, '?seed=7');
+    const path = await page.evaluate(async () => {
+      const audio = Module.volleyAudio;
+      await audio.ready;
+      // The loudest sample at the output so far, over the analyser's last 2048 frames every 10 ms.
+      const analyser = audio.context.createAnalyser();
+      analyser.fftSize = 2048;
+      audio.node.connect(analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      window.loudest = 0;
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const sample of samples) window.loudest = Math.max(window.loudest, Math.abs(sample));
+      }, 10);
+      return audio.path;
+    });
+    assert.equal(path, output.path);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.loudest), 0, 'silent before the first touch');
+    await pressPlay(page, (c) => touchTap(page, c));
+    await page.waitForFunction(() => window.loudest > 0.01, null, { timeout: 5000 });
+    await page.evaluate(() => { window.loudest = 0; });
+    await playOneVolley(page, touchDrag);
+    assert.ok(await page.evaluate(() => window.loudest) > 0.01, 'the volley is heard');
+    if (output.path === 'worklet') assert.deepEqual(warnings, [], 'warnings about the script processor');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
 // The bar counts the bytes of all three downloads (the code too); the line never shows byte counts.
 async function progressBar(served) {
   const context = await browser.newContext(phone);
@@ -201,6 +249,8 @@ async function offline(served) {
     await waitStarted(page);
     const resumed = await report(page);
     assert.equal(resumed.round, played.round, 'the offline reload resumes the saved round');
+    assert.equal(await page.evaluate(() => Module.volleyAudio.ready.then(() => Module.volleyAudio.path)), 'worklet',
+                 'the sound\'s worklet is in the offline copy');
   } finally {
     await context.close();
   }
@@ -301,6 +351,7 @@ async function contextLoss(served, restore) {
 const cases = [
   ...failures.map((failure) => ({ name: `load failure: ${failure.name}`, run: (served) => loadFailure(failure, served) })),
   { name: 'no IndexedDB: plays from memory', run: noIndexedDB },
+  ...audioOutputs.map((output) => ({ name: `sound through the ${output.name}`, run: (served) => sound(output, served) })),
   { name: 'progress bar over all downloads', run: progressBar },
   { name: 'installable', run: installable },
   { name: 'offline reload resumes', run: offline },
