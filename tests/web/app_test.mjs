@@ -126,12 +126,17 @@ async function noIndexedDB(served) {
 const audioOutputs = [
   { name: 'worklet', path: 'worklet' },
   { name: 'script processor without worklets', path: 'script-processor', init: () => { delete window.AudioWorkletNode; } },
+  // A server without the worklet's file (an older copy of the page beside a newer program).
+  { name: 'script processor when the worklet is missing', path: 'script-processor', missing: true },
 ];
 
 async function sound(output, served) {
   const context = await browser.newContext(phone);
   try {
     if (output.init) await context.addInitScript(output.init);
+    if (output.missing) {
+      for (const suffix of ['', '.gz', '.br']) await rm(join(served.copy, `audio_worklet.js${suffix}`));
+    }
     const warnings = [];
     context.on('console', (message) => {
       if (/ScriptProcessor|deprecat/i.test(message.text())) warnings.push(message.text());
@@ -161,7 +166,7 @@ async function sound(output, served) {
     await playOneVolley(page, touchDrag);
     assert.ok(await page.evaluate(() => window.loudest) > 0.01, 'the volley is heard');
     if (output.path === 'worklet') assert.deepEqual(warnings, [], 'warnings about the script processor');
-    assert.deepEqual(errors, []);
+    assert.deepEqual(errors.filter((error) => !(output.missing && /audio_worklet\.js/.test(error))), []);
   } finally {
     await context.close();
   }
