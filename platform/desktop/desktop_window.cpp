@@ -41,6 +41,10 @@ void DesktopWindow::UpdateSizes() {
     if (drawing.width != Screen::width() || drawing.height != Screen::height()) {
         Screen::SetSize(drawing.width, drawing.height);
     }
+    // A point is a window unit: the pixels drawn per unit on a high-DPI screen.
+    if (windowWidth > 0) {
+        Screen::SetPixelsPerPoint(static_cast<float>(drawing.width) / static_cast<float>(windowWidth));
+    }
 }
 
 void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
@@ -63,6 +67,7 @@ void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
             }
             if (event.key.keysym.sym == SDLK_F11) {
                 _window->ToggleFullscreen();
+                UpdateSizes();  // where nothing changes (no window manager) no event says so
             } else if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
                 engine.RequestQuit();  // Ctrl+Q: the way the close button leaves
             } else if (event.key.keysym.sym == SDLK_ESCAPE && onEscape) {

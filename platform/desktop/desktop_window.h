@@ -6,8 +6,10 @@
 // renderer()) and presents the frame (Present). The pump:
 // - passes mouse and finger events to the input back end, in order;
 // - follows the window's drawable size into the engine's Screen (size and a full safe area), as the
-//   renderer fits it within what the context draws (the pointer's pixels follow the same size);
-// - F11 switches fullscreen; Esc calls the caller's handler (the game opens its pause panel);
+//   renderer fits it within what the context draws (the pointer's pixels follow the same size), and the
+//   pixels per window unit into Screen::pixelsPerPoint;
+// - F11 switches fullscreen and back, and the layout follows the size the window really has then; Esc calls
+// the caller's handler (the game opens its pause panel);
 // - closing the window asks the engine to quit (the caller then runs the engine's quit path);
 // - losing the focus pauses the application (Engine::SetPaused(true)), regaining it resumes it;
 // - every event first goes to the listeners added with AddListener, in the order they were added (sound

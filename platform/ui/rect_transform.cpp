@@ -2,6 +2,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/adaptive_rect.h"
 #include "platform/ui/canvas.h"
 
 namespace volley {
@@ -30,6 +31,10 @@ Rect RectTransform::ScreenRect() const {
         return ScreenBounds();
     }
     const Rect parent = ParentRect();
+    if (const auto* adaptive = gameObject()->GetComponent<AdaptiveRect>();
+        adaptive != nullptr && adaptive->enabled()) {
+        return adaptive->Place(parent);
+    }
     const float left = parent.x + _anchorMin.x * parent.width + _offsetMin.x;
     const float bottom = parent.y + _anchorMin.y * parent.height + _offsetMin.y;
     const float right = parent.x + _anchorMax.x * parent.width + _offsetMax.x;

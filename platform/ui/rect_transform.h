@@ -2,7 +2,8 @@
 // The layout rectangle of a widget. Anchors are fractions of the parent rectangle (0 at the left and
 // bottom, 1 at the right and top); the offsets are pixels added to the anchored corners. The parent
 // rectangle is that of the nearest ancestor with a RectTransform; a canvas, and an object under no
-// rectangle at all, spans the screen. The defaults stretch over the whole parent.
+// rectangle at all, spans the screen. The defaults stretch over the whole parent. An enabled
+// AdaptiveRect on the same object replaces the anchors and offsets (layout units, a wide layout).
 #include "platform/core/math.h"
 #include "platform/core/rect.h"
 #include "platform/scene/component.h"

@@ -279,6 +279,8 @@ void WebPage::UpdateSizes() {
     if (!(Screen::safeArea() == safeArea)) {
         Screen::SetSafeArea(safeArea);
     }
+    // Touch sizes are CSS pixels: as many canvas pixels as the canvas draws per CSS pixel.
+    Screen::SetPixelsPerPoint(static_cast<float>(metrics.scaleX()));
 }
 
 void WebPage::SetHidden(bool hidden) {
