@@ -39,7 +39,7 @@ void ExpectLaidOutForTheDrawable(WindowGame& game, const char* when) {
         << "the button is drawn where it is laid out";
 }
 
-TEST(Fullscreen, F11AndBackLeaveTheLayoutMatchingTheDrawable) {
+TEST(WindowSizeRules, F11AndBackLeaveTheLayoutMatchingTheDrawable) {
     WindowGame game(7, false, true);
     ASSERT_TRUE(game.ok());
     game.Frames(3);
@@ -59,6 +59,21 @@ TEST(Fullscreen, F11AndBackLeaveTheLayoutMatchingTheDrawable) {
     SDL_GetWindowSize(game.window->window().handle(), &width, &height);
     EXPECT_EQ(width, 540) << "SDL's own idea of the window is its size again";
     EXPECT_EQ(height, 960);
+}
+
+// Below its least size the layout has no room for touch-sized controls: the window does not go there,
+// whether asked for at the start or by a resize.
+TEST(WindowSizeRules, TheWindowDoesNotShrinkBelowItsLeastSize) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    SDL_SetWindowSize(game.window->window().handle(), 200, 300);
+    game.Frames(5);
+    int width = 0, height = 0;
+    game.window->window().DrawableSize(width, height);
+    EXPECT_EQ(width, MinimumWidth);
+    EXPECT_EQ(height, MinimumHeight);
+    EXPECT_EQ(Screen::width(), MinimumWidth);
+    EXPECT_EQ(Screen::height(), MinimumHeight);
 }
 
 }  // namespace
