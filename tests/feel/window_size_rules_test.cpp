@@ -1,6 +1,7 @@
-// F11 on a window system without a window manager (the Xvfb server the test runs under): nothing
-// takes the window fullscreen, and SDL reports the display's size all the same, and keeps reporting it
-// after the second F11. The game lays itself out for the size the window really has, both ways.
+// The window's size rules under a window system without a window manager (the Xvfb server the test
+// runs under). F11 there takes nothing fullscreen, yet SDL reports the display's size all the same, and
+// keeps reporting it after the second F11: the game lays itself out for the size the window really has,
+// both ways. And the window keeps its least size.
 #include <gtest/gtest.h>
 
 #include "platform/render/screen.h"
