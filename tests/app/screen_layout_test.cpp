@@ -76,7 +76,8 @@ void Apply(const ScreenCase& screen) {
         screen.cssWidth, screen.cssHeight, ratio, screen.devicePixelRatio > 0.0 ? web::PixelBudget(0) : 1e12);
     Screen::SetSize(metrics.pixelWidth, metrics.pixelHeight);
     Screen::SetSafeArea(web::SafeAreaPixels(metrics, screen.insets));
-    Screen::SetPixelsPerPoint(static_cast<float>(metrics.scaleX()));
+    Screen::SetPixelsPerPoint(
+        static_cast<float>(std::max(metrics.scaleX(), metrics.scaleY())));  // as the page does
 }
 
 class ScreenLayoutTest : public ::testing::TestWithParam<ScreenCase> {
