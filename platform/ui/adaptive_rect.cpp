@@ -1,6 +1,7 @@
 #include "platform/ui/adaptive_rect.h"
 
 #include "platform/render/screen.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/widget_painter.h"
 
 namespace volley {
@@ -29,11 +30,8 @@ void AdaptiveRect::SetWide(const Layout& layout) {
 Rect AdaptiveRect::Place(const Rect& parent) const {
     const Layout layout = _wide && WideScreen() ? wide() : tall();
     const float unit = UiScale();
-    const float left = parent.x + layout.anchorMin.x * parent.width + layout.offsetMin.x * unit;
-    const float bottom = parent.y + layout.anchorMin.y * parent.height + layout.offsetMin.y * unit;
-    const float right = parent.x + layout.anchorMax.x * parent.width + layout.offsetMax.x * unit;
-    const float top = parent.y + layout.anchorMax.y * parent.height + layout.offsetMax.y * unit;
-    return Rect{left, bottom, right - left, top - bottom};
+    return RectTransform::Anchored(parent, layout.anchorMin, layout.anchorMax, layout.offsetMin * unit,
+                                   layout.offsetMax * unit);
 }
 
 }  // namespace volley

@@ -26,6 +26,15 @@ Rect RectTransform::ParentRect() const {
     return ScreenBounds();
 }
 
+Rect RectTransform::Anchored(const Rect& parent, const Vector2& anchorMin, const Vector2& anchorMax,
+                             const Vector2& offsetMin, const Vector2& offsetMax) {
+    const float left = parent.x + anchorMin.x * parent.width + offsetMin.x;
+    const float bottom = parent.y + anchorMin.y * parent.height + offsetMin.y;
+    const float right = parent.x + anchorMax.x * parent.width + offsetMax.x;
+    const float top = parent.y + anchorMax.y * parent.height + offsetMax.y;
+    return Rect{left, bottom, right - left, top - bottom};
+}
+
 Rect RectTransform::ScreenRect() const {
     if (gameObject()->GetComponent<Canvas>() != nullptr) {
         return ScreenBounds();
@@ -35,11 +44,7 @@ Rect RectTransform::ScreenRect() const {
         adaptive != nullptr && adaptive->enabled()) {
         return adaptive->Place(parent);
     }
-    const float left = parent.x + _anchorMin.x * parent.width + _offsetMin.x;
-    const float bottom = parent.y + _anchorMin.y * parent.height + _offsetMin.y;
-    const float right = parent.x + _anchorMax.x * parent.width + _offsetMax.x;
-    const float top = parent.y + _anchorMax.y * parent.height + _offsetMax.y;
-    return Rect{left, bottom, right - left, top - bottom};
+    return Anchored(parent, _anchorMin, _anchorMax, _offsetMin, _offsetMax);
 }
 
 }  // namespace volley

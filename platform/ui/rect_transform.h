@@ -31,6 +31,10 @@ class RectTransform : public Component {
     Rect ScreenRect() const;
     // The rectangle of what this one is laid out in.
     Rect ParentRect() const;
+    // The rectangle from anchors (fractions of `parent`) and offsets (pixels added to the anchored
+    // corners).
+    static Rect Anchored(const Rect& parent, const Vector2& anchorMin, const Vector2& anchorMax,
+                         const Vector2& offsetMin, const Vector2& offsetMax);
 
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {
