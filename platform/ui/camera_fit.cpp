@@ -52,13 +52,14 @@ void CameraFit::Fit() {
     const Vector3 off = glm::abs(fitted - _scenePosition);
     const bool keep = std::max({off.x, off.y, off.z}) <= _keepWithin;
     const Vector3 position = keep ? _scenePosition : fitted;
-    // Only a new fit moves the camera, so that a camera shake (which moves it from where it rests and
-    // back) plays undisturbed.
-    if (!_fitted || position != _fittedPosition) {
-        _fitted = true;
-        _fittedPosition = position;
-        gameObject()->SetPosition(position);
+    // Only a new fit moves the camera, and only while it rests where the last fit left it: a camera
+    // shake moves it from there and puts it back at the end, where the new fit then takes over.
+    if (_fitted && (position == _fittedPosition || gameObject()->position() != _fittedPosition)) {
+        return;
     }
+    _fitted = true;
+    _fittedPosition = position;
+    gameObject()->SetPosition(position);
 }
 
 }  // namespace volley

@@ -13,7 +13,8 @@
 //
 // It fits when it starts and after each frame's routines (before drawing), so the frame after a change
 // of the screen's size is drawn and picked with the new fit. It moves the camera only when the fit
-// changes: a shake of the camera in between plays on top of it.
+// changes, and not while something else moves it away from the last fit (a camera shake plays to its
+// end around the old one; the new fit follows when the shake puts the camera back).
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"

@@ -12,6 +12,7 @@
 #include "app/core/autoplayer.h"
 #include "app/core/game_setup.h"
 #include "app/core/game_view.h"
+#include "game/board/bomb.h"
 #include "game/session/game_logic.h"
 #include "game/session/game_progress.h"
 #include "game/session/ui_viewer_game_over.h"
@@ -268,6 +269,37 @@ TEST(ScreenLayout, TheDefaultScreenKeepsTheScenesCameraToTheLastBit) {
     Screen::SetSize(1081, 2340);
     engine->Step(1.0 / 60.0);
     EXPECT_NE(Camera::main()->gameObject()->position(), Vector3(3.5f, 17.0f, 4.25f)) << "elsewhere it fits";
+    engine->Quit();
+    Screen::Reset();
+    EngineLog::SetConsoleLevel(LogType::Warning);
+}
+
+// A bomb's blast shakes the camera; the screen turning during the shake leaves the camera, once the
+// shake is over, where the new screen's fit puts it.
+TEST(ScreenLayout, AShakeAcrossAResizeEndsInTheNewFit) {
+    EngineLog::SilenceConsole();
+    Screen::SetSize(804, 1741);
+    test_support::TempDataFolders folders{"volley-layout"};
+    ScriptedInput input;
+    RecordingRenderBackend record;
+    std::unique_ptr<Engine> engine = CreateEngine(VOLLEY_DEFAULT_SCENE, EngineBackends{&input, &record});
+    engine->Start();
+    ASSERT_TRUE(UiDriver::Click(engine->scene(), "ResumeButton").ok);
+    engine->Step(1.0 / 60.0);
+    GameObject* camera = Camera::main()->gameObject();
+    Bomb::BombExplodedEvent.Raise(Vector3(3.5f, 0.0f, 4.0f));
+    engine->Step(1.0 / 60.0);
+    Screen::SetSize(1741, 804);
+    for (int i = 0; i < 60; ++i) {
+        engine->Step(1.0 / 60.0);
+    }
+    const Vector3 settled = camera->position();
+    // The same screen's fit, made afresh: away and back.
+    Screen::SetSize(804, 1741);
+    engine->Step(1.0 / 60.0);
+    Screen::SetSize(1741, 804);
+    engine->Step(1.0 / 60.0);
+    EXPECT_EQ(settled, camera->position());
     engine->Quit();
     Screen::Reset();
     EngineLog::SetConsoleLevel(LogType::Warning);
