@@ -1,5 +1,6 @@
 // The game session through the headless front end: drawing every frame into the recording back end
-// changes nothing of the game.
+// changes nothing of the game, and what a player sees of it (the speed-up badge, a pickup's flash) is
+// in the frames it draws, as the window and the page show them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,58 @@ TEST_F(GameSessionTest, DrawingEveryFrameHeadlessPaintsThemAllAndLeavesTheGameAs
     }
     ASSERT_FALSE(reports[0].empty());
     EXPECT_EQ(reports[0], reports[1]);
+}
+
+// A whole autoplayed stretch, frame by frame: the badge is in exactly the frames that run sped up, reads
+// "x2" in the scene's orange, and every collected pickup's disc grows where it was drawn.
+TEST_F(GameSessionTest, TheSpeedUpBadgeAndThePickupFlashAreInTheFramesDrawn) {
+    test_support::TempDataFolders folders("volley-session");
+    HeadlessFrontEnd frontEnd(true);
+    std::ostringstream out, err;
+    RunOptions options = AutoplayOptions(folders, 7, 40);
+    // Slow balls: volleys that last beyond the speed-up's 3 seconds from the first rounds on.
+    options.sceneOverrides.push_back(ParseSceneOverride("RaycastMover._speed=6"));
+    const std::unique_ptr<GameSession> session = GameSession::Start(options, frontEnd, out, err);
+    ASSERT_NE(session, nullptr) << err.str();
+    const Material* material = MaterialLibrary::Instance().Find("PickupMaterial");
+    ASSERT_NE(material, nullptr);
+    const Color pickup = material->color;
+    int spedUpFrames = 0, flashFrames = 0, growingFlashes = 0, mismatches = 0;
+    float lastDisc = 0.0f;
+    while (session->Frame() && (spedUpFrames < 30 || growingFlashes < 3)) {
+        const RenderFrame& frame = frontEnd.recorder().lastFrame();
+        const WidgetDraw* face = Piece(frame, "SpeedBadge", WidgetDraw::Kind::Rect);
+        const bool spedUp = Time::timeScale() > 1.0f;
+        mismatches += (face != nullptr) != spedUp ? 1 : 0;
+        if (face != nullptr) {
+            ++spedUpFrames;
+            EXPECT_GT(face->color.r, 0.9f);
+            EXPECT_NEAR(face->color.g, 0.62f, 0.05f);
+            EXPECT_LT(face->color.b, 0.3f);
+            EXPECT_GT(face->rect.y, frame.viewportHeight * 0.7f) << "under the top bar";
+            const WidgetDraw* label = Piece(frame, "SpeedBadgeText", WidgetDraw::Kind::Text);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text.text, "x2");
+        }
+        const WidgetDraw* disc = Piece(frame, "PickupFlashDisc", WidgetDraw::Kind::Rect);
+        if (disc != nullptr) {
+            ++flashFrames;
+            // From white to the pickup's colour, fading out.
+            EXPECT_GE(disc->color.r, pickup.r - 1e-4f);
+            EXPECT_GE(disc->color.g, pickup.g - 1e-4f);
+            EXPECT_GE(disc->color.b, pickup.b - 1e-4f);
+            EXPECT_GT(disc->color.a, 0.0f);
+            EXPECT_NEAR(disc->rect.width, disc->rect.height, 0.5f);
+            growingFlashes += lastDisc > 0.0f && disc->rect.width > lastDisc ? 1 : 0;
+            lastDisc = disc->rect.width;
+        } else {
+            lastDisc = 0.0f;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "frames with the badge and without the speed-up, or the other way";
+    EXPECT_GE(spedUpFrames, 30) << "no long volley in " << session->stats().roundsCompleted << " rounds";
+    EXPECT_GE(growingFlashes, 3) << flashFrames << " frames with a pickup's flash";
+    session->Finish();
 }
 
 }  // namespace
