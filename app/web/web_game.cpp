@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/input/virtual_pointer.h"
+#include "platform/render/changed_frames_only.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
@@ -52,7 +53,7 @@ WebGame& Game();
 // clock, and a pause while the page is hidden or has lost its graphics.
 class WebFrontEnd : public FrontEnd {
   public:
-    explicit WebFrontEnd(WebGame& game) : _game(game) {}
+    explicit WebFrontEnd(WebGame& game);
 
     InputBackend* input() override;
     RenderBackend* render() override;
@@ -61,9 +62,13 @@ class WebFrontEnd : public FrontEnd {
     bool PlaysThisFrame() const override { return _plays; }
     double FrameSeconds(double /*scripted*/) override { return _seconds; }
     void AfterFrame(Engine& engine) override;
+    // The next frame is drawn whatever it shows (the page's tests read the canvas after it).
+    void Redraw() { _frames->Invalidate(); }
 
   private:
     WebGame& _game;
+    // A frame that shows what the canvas shows already is not drawn: the browser keeps the picture.
+    std::unique_ptr<ChangedFramesOnly> _frames;
     double _lastFrame = 0.0;
     double _seconds = 0.0;
     bool _plays = false;
@@ -128,8 +133,11 @@ InputBackend* WebFrontEnd::input() {
     return _game.pointer.get();
 }
 
+WebFrontEnd::WebFrontEnd(WebGame& game)
+    : _game(game), _frames(std::make_unique<ChangedFramesOnly>(game.page->renderer())) {}
+
 RenderBackend* WebFrontEnd::render() {
-    return &_game.page->renderer();
+    return _frames.get();
 }
 
 void WebFrontEnd::Started(Engine& engine) {
@@ -159,7 +167,9 @@ bool WebFrontEnd::BeforeFrame(Engine& engine) {
     // Browsers give a hidden page few or no frames, and a page without its context cannot draw: the
     // game stays paused until both are back.
     _plays = !_game.page->hidden() && !_game.page->contextLost();
-    if (_plays) {
+    if (!_plays) {
+        _frames->Invalidate();  // a context that comes back has lost the picture
+    } else {
         _game.page->BeforeFrame();
         if (engine.HasScene()) {
             _game.play->BeforeFrame(engine.scene());
@@ -382,6 +392,14 @@ EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
 // The page's tab owner calls it when another tab takes the game over.
 EMSCRIPTEN_KEEPALIVE void volley_stop_here() {
     volley::web::StopHere();
+}
+
+// The next frame is drawn even when it shows what the canvas shows: the canvas keeps no picture to read
+// back once a frame is shown, so a test that reads it asks for one first.
+EMSCRIPTEN_KEEPALIVE void volley_redraw() {
+    if (volley::web::Game().frontEnd) {
+        volley::web::Game().frontEnd->Redraw();
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int volley_stored_syncs() {
