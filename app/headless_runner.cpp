@@ -1,139 +1,32 @@
 #include "app/headless_runner.h"
 
-#include <chrono>
-#include <fstream>
-#include <iostream>
+#include <memory>
 
-#include "app/balance/game_trace.h"
-#include "app/core/control_command.h"
-#include "app/core/game_setup.h"
-#include "app/core/game_view.h"
-#include "app/core/input_script.h"
-#include "app/core/run_stats.h"
-#include "app/front_end.h"
+#include "app/game_session.h"
+#include "app/headless_front_end.h"
 #include "app/interrupt_signals.h"
-#include "app/planner/autoplayers.h"
 #include "app/replay/replay_playback.h"
-#include "app/replay/run_recorder.h"
-#include "app/report.h"
-#include "game/fx/fx_stats.h"
-#include "game/session/game_progress.h"
-#include "platform/core/random.h"
-#include "platform/headless/scripted_input.h"
-#include "platform/render/camera.h"
-#include "platform/render/screen.h"
-#include "platform/scene/scene_loader.h"
-#include "platform/scene/time.h"
-#include "platform/services/data_directories.h"
-#include "platform/services/preferences.h"
-#include "platform/ui/ui_driver.h"
 
 namespace volley {
 namespace {
 
-// A run asked for rounds but no time stops after this much simulated time, so that it always ends.
-constexpr double RoundsRunLimitSeconds = 24.0 * 3600.0;
-
-bool WriteTextFile(const std::string& path, const std::string& text, const char* what, std::ostream& err) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.flush();  // a full disk shows only here
-    if (!file) {
-        err << "volley: cannot write the " << what << " to " << path << "\n";
-        return false;
-    }
-    return true;
-}
-
-// `interruptedBy`: the signal that ended the run early, or 0.
-bool WriteReport(const RunOptions& options, Engine& engine, const RunStats& stats, int interruptedBy,
-                 std::ostream& out, std::ostream& err) {
-    if (!options.report) {
-        return true;
-    }
-    nlohmann::ordered_json report = BuildReport(engine, stats);
-    if (interruptedBy != 0) {
-        report["interrupted"] = InterruptSignals::Name(interruptedBy);
-    }
-    const std::string text = report.dump(2) + "\n";
-    if (*options.report == "-") {
-        out << text << std::flush;
-        if (!out) {
-            err << "volley: cannot write the report to standard output\n";
-            return false;
-        }
-        return true;
-    }
-    return WriteTextFile(*options.report, text, "report", err);
-}
-
-// Pointer commands go to the scripted input at their times; world points are projected through the
-// main camera of the scene as it starts. Clicks and sets are carried out by the runner when their time
-// comes.
-void SchedulePointerCommands(const std::vector<InputCommand>& commands, ScriptedInput& input,
-                             std::ostream& err) {
-    Camera* camera = Camera::main();
-    for (const InputCommand& command : commands) {
-        if (command.kind == InputCommand::Kind::Click || command.kind == InputCommand::Kind::Set) {
-            continue;
-        }
-        Vector2 point(static_cast<float>(command.x), static_cast<float>(command.y));
-        if (command.world) {
-            if (camera == nullptr) {
-                err << "volley: line " << command.line << " of the input script needs a camera; skipped\n";
-                continue;
-            }
-            const Vector3 screen = camera->WorldToScreenPoint(
-                Vector3(static_cast<float>(command.x), 0.0f, static_cast<float>(command.y)));
-            point = Vector2(screen.x, screen.y);
-        }
-        const ScriptTime when = ScriptTime::At(command.time);
-        switch (command.kind) {
-            case InputCommand::Kind::Down:
-                input.Press(when, point);
-                break;
-            case InputCommand::Kind::Move:
-                input.Move(when, point);
-                break;
-            case InputCommand::Kind::Up:
-                input.Release(when, point);
-                break;
-            case InputCommand::Kind::Click:
-            case InputCommand::Kind::Set:
-                break;
-        }
-    }
-}
-
-class ProgressPrinter {
-  public:
-    explicit ProgressPrinter(std::ostream& err) : _err(err), _start(Clock::now()), _last(_start) {}
-
-    void Tick(Engine& engine, const RunStats& stats) {
-        const auto now = Clock::now();
-        if (now - _last < std::chrono::seconds(1)) {
-            return;
-        }
-        _last = now;
-        const double elapsed = std::chrono::duration<double>(now - _start).count();
-        const GameView view = GameView::Of(engine.scene());
-        _err << "volley: " << stats.roundsCompleted << " rounds done";
-        if (view.progress != nullptr) {
-            _err << ", round " << view.progress->Round() << ", balls " << view.progress->BallsCount();
-        }
-        _err << ", " << static_cast<double>(stats.roundsCompleted) / elapsed << " rounds/s\n";
-    }
-
-  private:
-    using Clock = std::chrono::steady_clock;
-    std::ostream& _err;
-    Clock::time_point _start;
-    Clock::time_point _last;
-};
-
-// The run of RunGame, fed by `playback` when there is one.
+// The run of RunGame, fed by `playback` when there is one; headless when `frontEnd` is null.
 int PlayGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
-             const InterruptSignals* interrupts, ReplayPlayback* playback);
+             const InterruptSignals* interrupts, ReplayPlayback* playback) {
+    // A replay plays on the screen it was recorded on.
+    std::optional<HeadlessFrontEnd> headless;
+    if (frontEnd == nullptr) {
+        frontEnd = &headless.emplace(options.draw, playback ? std::nullopt : options.size);
+    }
+    const std::unique_ptr<GameSession> session =
+        GameSession::Start(options, *frontEnd, out, err, playback, interrupts);
+    if (!session) {
+        return 2;
+    }
+    while (session->Frame()) {
+    }
+    return session->Finish();
+}
 
 }  // namespace
 
@@ -161,203 +54,4 @@ int RunRecordedGame(const RunOptions& options, std::ostream& out, std::ostream& 
     return PlayGame(options, out, err, frontEnd, interrupts, &playback);
 }
 
-namespace {
-
-int PlayGame(const RunOptions& options, std::ostream& out, std::ostream& err, FrontEnd* frontEnd,
-             const InterruptSignals* interrupts, ReplayPlayback* playback) {
-    Application::SetDataPath(options.assetsDir);
-    if (!playback && !Application::homeFromEnvironment() && (!options.dataDir || !options.configDir)) {
-        err << "volley: HOME is not set; the game keeps its data in "
-            << options.dataDir.value_or(Application::persistentDataPath()) << " and its preferences in "
-            << options.configDir.value_or(Application::configPath()) << "\n";
-    }
-    if (options.size && !frontEnd && !playback) {
-        Screen::SetSize(options.size->first, options.size->second);
-    }
-    if (playback) {
-        // A replay plays in folders of its own: the player's data is never touched.
-        Application::SetPersistentDataPath(playback->dataDir());
-        Application::SetConfigPath(playback->configDir());
-    } else {
-        if (options.dataDir) {
-            Application::SetPersistentDataPath(*options.dataDir);
-        }
-        if (options.configDir) {
-            Application::SetConfigPath(*options.configDir);
-        }
-    }
-    std::optional<std::uint64_t> seed = options.seed;
-    std::unique_ptr<RunRecorder> recorder;
-    if (options.record && !playback) {
-        seed = seed.value_or(FreshSeed());
-        const std::string origin = options.autoplay      ? "autoplay " + options.player
-                                   : options.inputScript ? "input script"
-                                                         : "window";
-        recorder = RunRecorder::Open(options, origin, *seed, err);
-        if (!recorder) {
-            return 2;
-        }
-    }
-    PlayerPrefs::Reload();
-    if (playback) {
-        playback->Begin();
-    } else if (seed) {
-        SeedAllRandomSources(*seed);
-    }
-    FxStats::Reset();
-    std::vector<InputCommand> script;
-    if (options.inputScript) {
-        try {
-            script = LoadInputScript(*options.inputScript);
-        } catch (const InputScriptError& error) {
-            err << "volley: " << error.what() << "\n";
-            return 2;
-        }
-    }
-    ScriptedInput input;
-    InputBackend* player = frontEnd != nullptr && !playback ? frontEnd->input() : nullptr;
-    InputBackend* gameInput = playback ? playback->input() : player != nullptr ? player : &input;
-    if (recorder) {
-        gameInput = recorder->Wrap(gameInput);
-    }
-    std::unique_ptr<Engine> engine = CreateEngine(
-        [scene = options.scene, overrides = playback ? playback->sceneOverrides() : options.sceneOverrides] {
-            return LoadSceneWithOverrides(scene, overrides);
-        },
-        EngineBackends{gameInput, frontEnd ? frontEnd->render() : nullptr});
-    try {
-        engine->Start();
-    } catch (const SceneLoadError& error) {
-        err << "volley: " << error.what() << "\n";
-        return 2;
-    }
-    SchedulePointerCommands(script, input, err);
-    std::size_t nextClick = 0;
-    std::vector<const InputCommand*> clicks;
-    for (const InputCommand& command : script) {
-        if (command.kind == InputCommand::Kind::Click || command.kind == InputCommand::Kind::Set) {
-            clicks.push_back(&command);
-        }
-    }
-    std::stable_sort(clicks.begin(), clicks.end(),
-                     [](const InputCommand* a, const InputCommand* b) { return a->time < b->time; });
-
-    RunStats stats;
-    const std::unique_ptr<Autoplayer> autoplayer =
-        options.autoplay ? MakeAutoplayer(options.player, options.seed.value_or(0)) : nullptr;
-    if (autoplayer && recorder) {
-        autoplayer->SetClickObserver([&recorder](const std::string& name) { recorder->Click(name); });
-    }
-    if (frontEnd != nullptr && recorder) {
-        frontEnd->SetActionObserver([&recorder](const ControlAction& action) { recorder->Action(action); });
-    }
-    ProgressPrinter progress(err);
-    std::optional<GameTrace> trace;
-    if (options.trace) {
-        trace.emplace();
-    }
-    const bool untilRounds = options.rounds.has_value() || options.games.has_value();
-    const double seconds = options.seconds.value_or(untilRounds ? RoundsRunLimitSeconds : 0.0);
-    // A person in the window plays until they close it; a timed run in the window counts real time.
-    const bool untilQuit = frontEnd != nullptr && !options.seconds && !untilRounds && !playback;
-    const bool realTime = frontEnd != nullptr && player != nullptr;
-    const long long frames = playback         ? playback->frameCount()
-                             : seconds <= 0.0 ? 1
-                                              : std::max(1LL, std::llround(seconds / options.frameTime));
-    for (long long frame = 0; untilQuit || realTime || frame < frames; ++frame) {
-        if (frontEnd != nullptr && (!frontEnd->BeforeFrame(*engine) || engine->quitRequested())) {
-            break;
-        }
-        if (realTime && !untilQuit && !untilRounds && Time::realtimeSinceStartup() >= seconds) {
-            break;
-        }
-        if (playback && !playback->BeforeFrame(*engine, err)) {
-            stats.Detach();
-            engine->Quit();
-            return 2;
-        }
-        // Clicks fall due like scripted pointer events: in the first frame that begins at or after them.
-        while (nextClick < clicks.size() && clicks[nextClick]->time <= Time::realtimeSinceStartup() + 1e-9) {
-            const InputCommand& click = *clicks[nextClick++];
-            const UiDriver::Result result = RunControlCommand(engine->scene(), click);
-            if (!result.ok) {
-                // A click that a player could not make: the script does not describe a game that can be
-                // played.
-                err << "volley: " << *options.inputScript << ":" << click.line << ": cannot "
-                    << (click.kind == InputCommand::Kind::Set ? "set " : "click ") << click.name << ": "
-                    << result.message << "\n";
-                stats.Detach();
-                engine->Quit();
-                return 2;
-            }
-            if (recorder) {
-                recorder->Action(ControlAction{click.kind == InputCommand::Kind::Set
-                                                   ? ControlAction::Kind::Set
-                                                   : ControlAction::Kind::Click,
-                                               click.name, click.value});
-            }
-        }
-        if (autoplayer) {
-            autoplayer->BeforeFrame(*engine, input);
-        }
-        const double frameSeconds = playback              ? playback->FrameSeconds()
-                                    : frontEnd != nullptr ? frontEnd->FrameSeconds(options.frameTime)
-                                                          : options.frameTime;
-        if (recorder) {
-            recorder->Frame(frameSeconds);
-        }
-        engine->Step(frameSeconds);
-        stats.AfterFrame(*engine);
-        if (recorder) {
-            recorder->EndFrame(stats);
-        }
-        if (playback) {
-            playback->AfterFrame();
-        }
-        if (frontEnd != nullptr) {
-            frontEnd->AfterFrame(*engine);
-        }
-        if (trace) {
-            trace->AfterFrame(*engine);
-        }
-        if ((options.rounds && stats.roundsCompleted >= *options.rounds) ||
-            (options.games && stats.gameOvers >= *options.games)) {
-            break;
-        }
-        if (interrupts != nullptr && interrupts->caught() != 0) {
-            break;  // the frame is over; the run ends as a quit does
-        }
-        if (frontEnd == nullptr || player == nullptr) {
-            progress.Tick(*engine, stats);
-        }
-    }
-    const int interruptedBy = interrupts != nullptr ? interrupts->caught() : 0;
-    bool reported = WriteReport(options, *engine, stats, interruptedBy, out, err);
-    if (recorder) {
-        reported = recorder->Finish() && reported;
-        if (frontEnd != nullptr) {
-            frontEnd->SetActionObserver(nullptr);
-        }
-    }
-    if (trace) {
-        trace->Finish(*engine);
-        reported = WriteTextFile(*options.trace, trace->ToJson(), "trace", err) && reported;
-    }
-    // Without --seconds, the limit is ours and not what was asked for: say so, and fail.
-    const bool gamesDone = options.games && stats.gameOvers >= *options.games;
-    const bool cutShort = options.rounds && !options.seconds && stats.roundsCompleted < *options.rounds &&
-                          !gamesDone && interruptedBy == 0;
-    if (interruptedBy != 0) {
-        err << "volley: stopped by " << InterruptSignals::Name(interruptedBy) << " after "
-            << stats.roundsCompleted << " rounds\n";
-    } else if (cutShort) {
-        err << "volley: stopped at the limit of " << RoundsRunLimitSeconds << " simulated seconds with "
-            << stats.roundsCompleted << " of " << *options.rounds << " rounds done\n";
-    }
-    stats.Detach();
-    engine->Quit();
-    return reported && !cutShort ? 0 : 1;
-}
-
-}  // namespace
 }  // namespace volley

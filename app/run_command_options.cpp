@@ -76,6 +76,9 @@ RunCommandOptions::RunCommandOptions(CLI::App& app, DataFolder data) : _data(std
     const std::string defaultScene =
         _data.path ? DefaultScenePath(*_data.path) : std::string("(no data folder)");
     app.add_flag("--headless", _options.headless, "Run without a window (no drawing, scripted input)");
+    app.add_flag("--draw", _options.draw,
+                 "With --headless: build and paint every frame as the window would, into a recorder "
+                 "(no pixels), so that a long run tests the drawing code too");
     _seedOption =
         app.add_option("--seed", _seedText, "Seed every random source, for a replayable run")->type_name("N");
     _dataOption = app.add_option("--data-dir", _dataDir, "Persistent data folder (save, logs, analytics)")
@@ -224,6 +227,9 @@ std::optional<std::string> RunCommandOptions::Check() {
         int w = 0, h = 0;
         std::sscanf(_size.c_str(), "%dx%d", &w, &h);
         _options.size = std::make_pair(w, h);
+    }
+    if (_options.draw && !_options.headless) {
+        return "--draw is for --headless runs: the window always draws";
     }
     if (_options.headless && _options.screenshot) {
         return "--screenshot needs the window (leave out --headless)";

@@ -32,15 +32,12 @@ bool WindowPlay::OnEvent(const SDL_Event& event) {
 }
 
 void WindowPlay::BeforeFrame(Engine& engine) {
-    _flash.BeforeFrame(engine);
     if (!_scripted && engine.HasScene()) {
         _play.BeforeFrame(engine.scene());
     }
 }
 
 void WindowPlay::AfterFrame(Engine& engine, double realFrameSeconds) {
-    _badge.AfterFrame(engine);
-    _flash.AfterFrame(engine);
     _overlay.AfterFrame(engine, realFrameSeconds, _window.renderer().drawCalls(), _debug);
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 // What the window adds to a game beyond the mouse: keyboard and controller play through a virtual
-// finger, the debug overlay, the speed-up badge and the pickups' flash. Attach it to the window once; the
+// finger, and the debug overlay (what a player sees is in the scene). Attach it to the window once; the
 // window's pump hands it the events, and the front end calls BeforeFrame and AfterFrame around each engine
 // step. With `scripted` (a script or the autoplayer plays) keys and controllers do not play, F3 still works.
 // A window hidden or minimised during play comes back on the pause panel, as a phone game does, rather
 // than in the middle of a volley (not in scripted runs, which play the same frames as headless).
 #include "app/debug_overlay.h"
-#include "app/pickup_flash.h"
 #include "app/pointer_play.h"
-#include "app/speed_badge.h"
 #include "platform/desktop/sdl_play_controls.h"
 #include "platform/input/virtual_pointer.h"
 
@@ -30,7 +28,6 @@ class WindowPlay {
 
     PointerPlay& play() { return _play; }
     const DebugOverlay& overlay() const { return _overlay; }
-    const PickupFlash& flash() const { return _flash; }
     bool debugShown() const { return _debug; }
 
   private:
@@ -42,8 +39,6 @@ class WindowPlay {
     SdlPlayControls _controls;
     PointerPlay _play;
     DebugOverlay _overlay;
-    SpeedBadge _badge;
-    PickupFlash _flash;
     bool _debug = false;
 };
 

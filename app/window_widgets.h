@@ -1,5 +1,5 @@
 #pragma once
-// Widgets that the window adds to a running scene in code (the debug overlay, the speed-up badge): a
+// Widgets that the window adds to a running scene in code (the debug overlay): a
 // canvas of their own above the scene's, drawn and laid out like every widget of the scene
 // description. They belong to the scene, so a reload takes them away; their owners make them again.
 #include <string>

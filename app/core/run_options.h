@@ -12,6 +12,7 @@ namespace volley {
 
 struct RunOptions {
     bool headless = false;
+    bool draw = false;  // headless: build and paint every frame into the recording back end
     std::optional<std::uint64_t> seed;
     std::optional<std::string> dataDir;
     std::optional<std::string> configDir;

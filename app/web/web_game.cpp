@@ -11,6 +11,8 @@
 #include "app/core/game_setup.h"
 #include "app/core/game_view.h"
 #include "app/core/run_stats.h"
+#include "app/front_end.h"
+#include "app/game_session.h"
 #include "app/pointer_play.h"
 #include "app/report.h"
 #include "game/fx/fx_stats.h"
@@ -20,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/input/virtual_pointer.h"
+#include "platform/render/changed_frames_only.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
@@ -43,16 +46,43 @@ constexpr double MaxFrameSeconds = 0.25;
 // How long a lost graphics context may stay away, while the page shows, before the page offers a reload.
 constexpr double GraphicsPatienceSeconds = 5.0;
 
+struct WebGame;
+WebGame& Game();
+
+// The page as the game session's front end: the page's pointers and keys, its renderer, the browser's
+// clock, and a pause while the page is hidden or has lost its graphics.
+class WebFrontEnd : public FrontEnd {
+  public:
+    explicit WebFrontEnd(WebGame& game);
+
+    InputBackend* input() override;
+    RenderBackend* render() override;
+    void Started(Engine& engine) override;
+    bool BeforeFrame(Engine& engine) override;
+    bool PlaysThisFrame() const override { return _plays; }
+    double FrameSeconds(double /*scripted*/) override { return _seconds; }
+    void AfterFrame(Engine& engine) override;
+    // The next frame is drawn whatever it shows (the page's tests read the canvas after it).
+    void Redraw() { _frames->Invalidate(); }
+
+  private:
+    WebGame& _game;
+    // A frame that shows what the canvas shows already is not drawn: the browser keeps the picture.
+    std::unique_ptr<ChangedFramesOnly> _frames;
+    double _lastFrame = 0.0;
+    double _seconds = 0.0;
+    bool _plays = false;
+};
+
 struct WebGame {
     WebGameOptions options;
     std::unique_ptr<WebPage> page;
     // The keys play through a virtual finger after the page's own pointers, as on the desktop.
     std::unique_ptr<VirtualPointer> pointer;
     std::unique_ptr<PointerPlay> play;
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<RunStats> stats;
     std::shared_ptr<WebAudioOutput> audio;
-    double lastFrame = 0.0;
+    std::unique_ptr<WebFrontEnd> frontEnd;
+    std::unique_ptr<GameSession> session;
     std::string failure;
     bool stopped = false;    // another tab has taken the game over
     bool announced = false;  // the page has been told that the game shows
@@ -99,59 +129,20 @@ bool PanelShown(Scene& scene) {
            (settings != nullptr && settings->activeInHierarchy());
 }
 
-void StartEngine(WebGame& game) {
-    const WebGameOptions& options = game.options;
-    Application::SetPersistentDataPath(options.storageFolder + "/data");
-    Application::SetConfigPath(options.storageFolder + "/config");
-    std::filesystem::create_directories(Application::persistentDataPath());
-    std::filesystem::create_directories(Application::configPath());
-    PlayerPrefs::Reload();
-    if (options.seed) {
-        SeedAllRandomSources(*options.seed);
-    }
-    if (options.balls) {
-        ProgressData record;
-        record.BallsCount = *options.balls;
-        SaveGame::Save(GameProgress::SaveIdentifier, record, true);
-    }
-    std::string error;
-    game.page = WebPage::Open("#canvas", options.fontPath, error);
-    if (!game.page) {
-        game.failure = error;
-        volley_page_failed(error.c_str());
-        return;
-    }
-    game.audio = WebAudioOutput::Open(Application::dataPath());
-    if (game.audio) {
-        AudioOutput::Install(game.audio);
-    }
-    Haptics::Install(std::make_shared<WebHapticsDevice>());
-    InstallUrlLauncher();
-    FxStats::Reset();
-    game.pointer = std::make_unique<VirtualPointer>(game.page.get());
-    game.play = std::make_unique<PointerPlay>(*game.pointer);
-    game.page->SetKeyHandler([&game](PlayIntent intent) {
-        // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
-        // settings, resumes from the pause panel).
-        if (intent.kind == PlayIntent::Kind::Pause && game.engine && game.engine->HasScene() &&
-            PanelShown(game.engine->scene())) {
-            intent.kind = PlayIntent::Kind::Back;
-        }
-        game.play->Queue(intent);
-    });
-    game.engine =
-        CreateEngine([&options] { return LoadSceneWithOverrides(options.scene, options.fieldOverrides); },
-                     EngineBackends{game.pointer.get(), &game.page->renderer()});
-    try {
-        game.engine->Start();
-    } catch (const std::exception& failure) {
-        game.failure = failure.what();
-        volley_page_failed(game.failure.c_str());
-        game.engine.reset();
-        return;
-    }
-    game.stats = std::make_unique<RunStats>();
-    game.page->Attach(game.engine.get(), [&game] {
+InputBackend* WebFrontEnd::input() {
+    return _game.pointer.get();
+}
+
+WebFrontEnd::WebFrontEnd(WebGame& game)
+    : _game(game), _frames(std::make_unique<ChangedFramesOnly>(game.page->renderer())) {}
+
+RenderBackend* WebFrontEnd::render() {
+    return _frames.get();
+}
+
+void WebFrontEnd::Started(Engine& engine) {
+    WebGame& game = _game;
+    game.page->Attach(&engine, [&game] {
         if (game.audio) {
             game.audio->SetSuspended(true);
         }
@@ -162,7 +153,103 @@ void StartEngine(WebGame& game) {
         [](const std::string& reason) { volley_page_graphics_lost(reason.c_str()); },
         GraphicsPatienceSeconds);
     game.page->TakeFocus();  // the keys play at once, without a click first
-    game.lastFrame = emscripten_get_now();
+    _lastFrame = emscripten_get_now();
+}
+
+bool WebFrontEnd::BeforeFrame(Engine& engine) {
+    const double now = emscripten_get_now();
+    _seconds = std::min(MaxFrameSeconds, std::max(0.0, (now - _lastFrame) / 1000.0));
+    _lastFrame = now;
+    if (_game.audio) {
+        _game.audio->SetSuspended(_game.page->hidden());
+    }
+    _game.page->CheckLostContext();
+    // Browsers give a hidden page few or no frames, and a page without its context cannot draw: the
+    // game stays paused until both are back.
+    _plays = !_game.page->hidden() && !_game.page->contextLost();
+    if (!_plays) {
+        _frames->Invalidate();  // a context that comes back has lost the picture
+    } else {
+        _game.page->BeforeFrame();
+        if (engine.HasScene()) {
+            _game.play->BeforeFrame(engine.scene());
+        }
+    }
+    return true;  // the page never closes the game itself
+}
+
+void WebFrontEnd::AfterFrame(Engine& /*engine*/) {
+    PersistentStorage::SyncIfDirty();
+    if (!_game.announced) {
+        // The scene takes up the saved game in its first step: until then the page would show (and
+        // report) a field that is not the player's.
+        _game.announced = true;
+        volley_page_started();
+    }
+}
+
+void Fail(WebGame& game, const std::string& failure) {
+    game.failure = failure.empty() ? "the game cannot start" : failure;
+    volley_page_failed(game.failure.c_str());
+}
+
+void StartSession(WebGame& game) {
+    const WebGameOptions& options = game.options;
+    RunOptions run;
+    run.assetsDir = Application::dataPath();
+    run.scene = options.scene;
+    run.seed = options.seed;
+    run.sceneOverrides = options.fieldOverrides;
+    run.dataDir = options.storageFolder + "/data";
+    run.configDir = options.storageFolder + "/config";
+    Application::SetPersistentDataPath(*run.dataDir);
+    Application::SetConfigPath(*run.configDir);
+    std::filesystem::create_directories(*run.dataDir);
+    std::filesystem::create_directories(*run.configDir);
+    // The page and its renderer read the player's preferences (the session reads them again as it starts).
+    PlayerPrefs::Reload();
+    if (options.balls) {
+        ProgressData record;
+        record.BallsCount = *options.balls;
+        SaveGame::Save(GameProgress::SaveIdentifier, record, true);
+    }
+    std::string error;
+    game.page = WebPage::Open("#canvas", options.fontPath, error);
+    if (!game.page) {
+        Fail(game, error);
+        return;
+    }
+    game.audio = WebAudioOutput::Open(Application::dataPath());
+    if (game.audio) {
+        AudioOutput::Install(game.audio);
+    }
+    Haptics::Install(std::make_shared<WebHapticsDevice>());
+    InstallUrlLauncher();
+    game.pointer = std::make_unique<VirtualPointer>(game.page.get());
+    game.play = std::make_unique<PointerPlay>(*game.pointer);
+    game.page->SetKeyHandler([&game](PlayIntent intent) {
+        // Esc as in the desktop window: it pauses the play, and on a panel it goes back (closes the
+        // settings, resumes from the pause panel).
+        if (intent.kind == PlayIntent::Kind::Pause && game.session && game.session->engine().HasScene() &&
+            PanelShown(game.session->engine().scene())) {
+            intent.kind = PlayIntent::Kind::Back;
+        }
+        game.play->Queue(intent);
+    });
+    game.frontEnd = std::make_unique<WebFrontEnd>(game);
+    std::ostringstream messages;
+    game.session = GameSession::Start(run, *game.frontEnd, messages, messages);
+    if (!game.session) {
+        std::string text = messages.str();
+        if (text.starts_with("volley: ")) {
+            text.erase(0, 8);
+        }
+        while (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        Fail(game, text);
+        return;
+    }
 }
 
 // Another tab plays now: what the pause saves is written out, and from then on this page neither
@@ -177,8 +264,8 @@ void StopHere() {
         game.page->Attach(nullptr, nullptr);
         game.page->SetKeyHandler(nullptr);
     }
-    if (game.engine) {
-        game.engine->SetPaused(true);
+    if (game.session) {
+        game.session->engine().SetPaused(true);
     }
     if (game.audio) {
         game.audio->SetSuspended(true);
@@ -195,57 +282,32 @@ void Frame() {
     if (!game.failure.empty() || game.stopped) {
         return;
     }
-    if (!game.engine) {
+    if (!game.session) {
         if (PersistentStorage::ready()) {
             if (PersistentStorage::failed()) {
                 Debug::LogWarning("The browser keeps no data for this page: the game will not be saved");
             }
             try {
-                StartEngine(game);
+                StartSession(game);
             } catch (const std::exception& failure) {
                 // Whatever keeps the game from starting (a storage that refuses its folders, a scene that
                 // cannot be read) is told on the page; the page stays up.
-                game.engine.reset();
-                game.failure = failure.what();
-                volley_page_failed(game.failure.c_str());
+                game.session.reset();
+                Fail(game, failure.what());
             }
         }
         return;
     }
-    const double now = emscripten_get_now();
-    const double seconds = std::min(MaxFrameSeconds, std::max(0.0, (now - game.lastFrame) / 1000.0));
-    game.lastFrame = now;
-    if (game.audio) {
-        game.audio->SetSuspended(game.page->hidden());
-    }
-    game.page->CheckLostContext();
-    if (game.page->hidden() || game.page->contextLost()) {
-        // Browsers give a hidden page few or no frames, and a page without its context cannot draw:
-        // the game stays paused until both are back.
-        return;
-    }
-    game.page->BeforeFrame();
-    if (game.engine->HasScene()) {
-        game.play->BeforeFrame(game.engine->scene());
-    }
-    game.engine->Step(seconds);
-    game.stats->AfterFrame(*game.engine);
-    PersistentStorage::SyncIfDirty();
-    if (!game.announced) {
-        // The scene takes up the saved game in its first step: until then the page would show (and
-        // report) a field that is not the player's.
-        game.announced = true;
-        volley_page_started();
-    }
+    game.session->Frame();
 }
 
 std::string ControlJson(const std::string& name) {
     WebGame& game = Game();
     nlohmann::json result = {{"found", false}};
-    if (!game.engine || !game.page) {
+    if (!game.session || !game.page) {
         return result.dump();
     }
-    GameObject* object = UiDriver::FindByName(game.engine->scene(), name);
+    GameObject* object = UiDriver::FindByName(game.session->engine().scene(), name);
     RectTransform* rect = object != nullptr ? object->GetComponent<RectTransform>() : nullptr;
     if (rect == nullptr) {
         return result.dump();
@@ -313,10 +375,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* volley_report() {
     static std::string text;
     volley::web::WebGame& game = volley::web::Game();
-    if (!game.engine || !game.stats) {
+    if (!game.session) {
         text = nlohmann::json{{"started", false}, {"failure", game.failure}}.dump();
     } else {
-        text = volley::BuildReport(*game.engine, *game.stats).dump();
+        text = volley::BuildReport(game.session->engine(), game.session->stats()).dump();
     }
     return text.c_str();
 }
@@ -330,6 +392,14 @@ EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
 // The page's tab owner calls it when another tab takes the game over.
 EMSCRIPTEN_KEEPALIVE void volley_stop_here() {
     volley::web::StopHere();
+}
+
+// The next frame is drawn even when it shows what the canvas shows: the canvas keeps no picture to read
+// back once a frame is shown, so a test that reads it asks for one first.
+EMSCRIPTEN_KEEPALIVE void volley_redraw() {
+    if (volley::web::Game().frontEnd) {
+        volley::web::Game().frontEnd->Redraw();
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int volley_stored_syncs() {

@@ -6,7 +6,9 @@
 #include "game/fx/game_event.h"
 #include "game/fx/game_event_listener.h"
 #include "game/fx/hover.h"
+#include "game/fx/pickup_flash.h"
 #include "game/fx/session_sounds.h"
+#include "game/fx/speed_badge.h"
 #include "game/fx/timer_switch.h"
 #include "game/fx/vfx_player.h"
 #include "game/register_game_components.h"
@@ -28,6 +30,8 @@ void RegisterFxComponents() {
     registry.Register<Hover>("Hover");
     registry.Register<GameEventListener>("GameEventListener");
     registry.Register<GameEventRaiser>("GameEventRaiser");
+    registry.Register<SpeedBadge>("SpeedBadge");
+    registry.Register<PickupFlash>("PickupFlash");
     // Made by code only, registered so that messages and dumps name them.
     registry.Register<FunctionTimerHook>("FunctionTimerHook");
     registry.Register<FunctionTimerAnchor>("FunctionTimerAnchor");

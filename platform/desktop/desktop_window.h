@@ -50,7 +50,10 @@ class DesktopWindow {
     void PumpEvents(Engine& engine, const std::function<void()>& onEscape = nullptr);
     // Handles one event as the pump would (tests push synthetic events through here).
     void HandleEvent(const SDL_Event& event, Engine& engine, const std::function<void()>& onEscape = nullptr);
-    void Present(bool paced);
+    // Shows the frame drawn; with `drawn` false nothing new was drawn and the buffers are left as they
+    // are. With `paced`, the target frame rate is kept by vertical sync or, without it (or without a
+    // swap to wait on), by sleeping to the next frame's time.
+    void Present(bool paced, bool drawn = true);
     // Reads the drawable size into the renderer, Screen and the input's conversion.
     void UpdateSizes();
 

@@ -12,6 +12,7 @@
 #include "game/board/item_data.h"
 #include "game/board/items_generator.h"
 #include "game/board/pickupable_ball.h"
+#include "game/fx/pickup_flash.h"
 #include "platform/physics/components/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -123,11 +124,13 @@ TEST(Effects, ACollectedPickupFlashesWhereItWas) {
     const auto light = [](Color32 p) { return p.g > 110 && p.r > 80 && p.b > 80; };
     const int before = CountAround(game, where, 0.35f, 0.6f, light);
     pickup->OnTriggerEnter(game.view().launcher->currentBall()->GetComponent<Collider>());
+    const PickupFlash* flash = game.FirstActive<PickupFlash>();
+    ASSERT_NE(flash, nullptr);
     game.Frames(6);
-    EXPECT_EQ(game.play->flash().showing(), 1);
+    EXPECT_EQ(flash->showing(), 1);
     EXPECT_GT(CountAround(game, where, 0.35f, 0.6f, light), before + 200) << "a light disc beyond the pickup";
     game.Frames(30);
-    EXPECT_EQ(game.play->flash().showing(), 0);
+    EXPECT_EQ(flash->showing(), 0);
     EXPECT_LE(CountAround(game, where, 0.35f, 0.6f, light), before);
 }
 

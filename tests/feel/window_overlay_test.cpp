@@ -1,5 +1,5 @@
-// What the window shows beyond the scene: the F3 debug overlay (off by default) with the frame's
-// figures, and the badge of the speed-up while the game runs at double speed.
+// What the window shows over the game: the F3 debug overlay (off by default) with the frame's figures,
+// and the scene's badge of the speed-up while the game runs at double speed.
 #include <gtest/gtest.h>
 
 #include "platform/scene/game_object.h"
@@ -67,13 +67,14 @@ TEST(WindowOverlay, TheSpeedUpShowsABadgeWhileItLasts) {
     game.Key(SDLK_RETURN);
     game.Frames(3);
     EXPECT_EQ(Shown(game, "SpeedBadge"), nullptr);
+    const auto orange = [](Color32 p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 80; };
+    EXPECT_LT(CountIn(game, "SpeedBadge", orange), 50);
     Time::SetTimeScale(2.0f);
     game.Frames(2);
     ASSERT_NE(Shown(game, "SpeedBadge"), nullptr);
     EXPECT_EQ(UiDriver::FindByName(game.engine->scene(), "SpeedBadgeText")->GetComponent<Text>()->text(),
               "x2");
-    const auto orange = [](Color32 p) { return p.r > 200 && p.g > 120 && p.g < 190 && p.b < 80; };
-    EXPECT_GT(CountIn(game, "SpeedBadgeFace", orange), 500);
+    EXPECT_GT(CountIn(game, "SpeedBadge", orange), 500);
     Time::SetTimeScale(1.0f);
     game.Frames(2);
     EXPECT_EQ(Shown(game, "SpeedBadge"), nullptr);

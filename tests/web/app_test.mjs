@@ -72,6 +72,10 @@ const failures = [
         if (window.volleyStarted) throw new Error('the frame broke');
         return clear.call(this, mask);
       };
+      // A still pause panel is drawn once: a frame after the start is asked for.
+      const started = setInterval(() => {
+        if (window.volleyStarted) { clearInterval(started); window.volleyRedraw(); }
+      }, 50);
     },
     text: /^Volley stopped \(the frame broke\): try again\.$/ },
 ];
