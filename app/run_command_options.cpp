@@ -129,7 +129,8 @@ RunCommandOptions::RunCommandOptions(CLI::App& app, DataFolder data) : _data(std
         app.add_option("--screenshot", _screenshot, "Write the last drawn frame of the window as a PNG file")
             ->type_name("FILE");
     _sizeOption =
-        app.add_option("--size", _size, "Drawable size of the window in pixels, WxH (default 540x960)")
+        app.add_option("--size", _size,
+                       "Drawable size of the window in pixels, WxH (default 540x960, at least 360x480)")
             ->type_name("WxH")
             ->check([](const std::string& text) -> std::string {
                 int w = 0, h = 0;

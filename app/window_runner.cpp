@@ -17,6 +17,7 @@
 #include "app/window_replay.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/sdl_audio_session.h"
+#include "platform/render/changed_frames_only.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
@@ -52,9 +53,17 @@ namespace {
 class WindowFrontEnd : public FrontEnd {
   public:
     WindowFrontEnd(DesktopWindow& window, SdlAudioSession& sound, bool scripted, std::ostream& err)
-        : _window(window), _sound(sound), _scripted(scripted), _play(window, scripted), _err(err) {
+        : _window(window),
+          _sound(sound),
+          _scripted(scripted),
+          _play(window, scripted),
+          _frames(window.renderer()),
+          _err(err) {
         // The window pauses the game when it loses the focus (DesktopWindow); a recording keeps it.
         window.AddListener([this](const SDL_Event& event) {
+            if (event.type == SDL_WINDOWEVENT && PictureLost(event.window.event)) {
+                _frames.Invalidate();
+            }
             if (event.type == SDL_WINDOWEVENT && _observe) {
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     _observe(ControlAction{ControlAction::Kind::Pause});
@@ -85,7 +94,8 @@ class WindowFrontEnd : public FrontEnd {
     void SetRecorder(RunRecorder* recorder) override { _recorder = recorder; }
 
     InputBackend* input() override { return _scripted ? nullptr : &_play.input(); }
-    RenderBackend* render() override { return &_window.renderer(); }
+    // A frame that shows what the window shows already is neither drawn nor presented.
+    RenderBackend* render() override { return &_frames; }
 
     bool BeforeFrame(Engine& engine) override {
         if (engine.reloads() != _preloadedFor) {
@@ -131,7 +141,7 @@ class WindowFrontEnd : public FrontEnd {
                                         : std::chrono::duration<double>(now - _lastPresent).count();
         _lastPresent = now;
         _play.AfterFrame(engine, frameSeconds);
-        _window.Present(!_scripted);
+        _window.Present(!_scripted, _frames.passedLast());
         if (_watchWanted) {
             _watchWanted = false;
             Watch();
@@ -178,10 +188,18 @@ class WindowFrontEnd : public FrontEnd {
 
     using Clock = std::chrono::steady_clock;
 
+    // The window's picture may have gone (uncovered, shown again, resized): the next frame is drawn.
+    static bool PictureLost(Uint8 event) {
+        return event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN ||
+               event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+               event == SDL_WINDOWEVENT_MAXIMIZED;
+    }
+
     DesktopWindow& _window;
     SdlAudioSession& _sound;
     bool _scripted;
     WindowPlay _play;
+    ChangedFramesOnly _frames;
     std::function<void(const ControlAction&)> _observe;
     int _preloadedFor = -1;
     Clock::time_point _last{};

@@ -3,6 +3,7 @@
 #   index.html, loader.js         the page and its loader (downloads with a progress bar, failures, the
 #                                 service worker, the notices)
 #   tab_owner.js                  which tab owns the game (Web Locks, or a BroadcastChannel)
+#   audio_worklet.js              the sound's output on the browser's audio thread
 #   replay_link.js                the Share control, and the links that carry a replay
 #   volley.js, volley.wasm        the program
 #   volley.data                   the packed assets: the scene and the font cut to the glyphs the game
@@ -10,13 +11,14 @@
 #   manifest.webmanifest, icons   the installed app (made from packaging/icons/volley.svg)
 #   sw.js                         the service worker, its cache named after a hash of every file
 #   *.gz, *.br                    each text or binary file precompressed, for servers that honour
-#                                 Accept-Encoding (./web's does)
+#                                 Accept-Encoding (./web's does): gzip by zopfli, which packs
+#                                 the same gzip format about 5% tighter than gzip -9
 # The output is .js with our own page: emscripten's generated .html trips a minifier bug of this
 # emscripten at -O2.
 set(volley_page_dir ${CMAKE_BINARY_DIR}/page)
 set(volley_web_dir ${CMAKE_SOURCE_DIR}/app/web)
 file(MAKE_DIRECTORY ${volley_page_dir})
-foreach(tool rsvg-convert pyftsubset brotli gzip)
+foreach(tool rsvg-convert pyftsubset brotli zopfli zopflipng)
   string(MAKE_C_IDENTIFIER ${tool} variable)
   find_program(volley_${variable} ${tool})
   if(NOT volley_${variable})
@@ -58,18 +60,19 @@ set(volley_icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-ico
 list(TRANSFORM volley_icons PREPEND ${volley_page_dir}/ OUTPUT_VARIABLE volley_icon_files)
 add_custom_command(OUTPUT ${volley_icon_files}
   COMMAND ${CMAKE_COMMAND} -DSVG=${volley_icon_svg} -DOUT=${volley_page_dir} -DWORK=${CMAKE_BINARY_DIR}/page-assets
-          -DRSVG=${volley_rsvg_convert} -P ${CMAKE_SOURCE_DIR}/cmake/web_page_icons.cmake
+          -DRSVG=${volley_rsvg_convert} -DZOPFLIPNG=${volley_zopflipng} -P ${CMAKE_SOURCE_DIR}/cmake/web_page_icons.cmake
   DEPENDS ${volley_icon_svg} ${CMAKE_SOURCE_DIR}/cmake/web_page_icons.cmake
   COMMENT "Rendering the page's icons")
 
 # Last: the page with the sizes of its downloads, the service worker with its precache list and
 # version, and the compressed copies. A stamp stands for all of them.
 set(volley_page_sources ${volley_web_dir}/index.html ${volley_web_dir}/loader.js ${volley_web_dir}/tab_owner.js
+                        ${volley_web_dir}/audio_worklet.js
                         ${volley_web_dir}/replay_link.js
                         ${volley_web_dir}/manifest.webmanifest ${volley_web_dir}/sw.js)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-assets/page.stamp
   COMMAND ${CMAKE_COMMAND} -DPAGE=${volley_page_dir} -DSOURCE=${volley_web_dir} -DBROTLI=${volley_brotli}
-          -DGZIP=${volley_gzip} -DSTAMP=${CMAKE_BINARY_DIR}/page-assets/page.stamp
+          -DZOPFLI=${volley_zopfli} -DSTAMP=${CMAKE_BINARY_DIR}/page-assets/page.stamp
           -P ${CMAKE_SOURCE_DIR}/cmake/web_page_files.cmake
   DEPENDS volley ${volley_icon_files} ${volley_page_sources} ${CMAKE_SOURCE_DIR}/cmake/web_page_files.cmake
   COMMENT "Writing the page, its service worker and its compressed files")

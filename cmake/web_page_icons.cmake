@@ -1,7 +1,8 @@
 # Renders the page's icons from the game's SVG icon (cmake -P, from web_page.cmake): the app icons at
 # 192 and 512 pixels, a maskable one (the icon inside the safe circle on a full-bleed background, which
 # the home screen cuts to its own shape), the home-screen icon of iOS (opaque, 180 pixels) and the
-# tab's icons. Arguments: SVG, OUT (the page folder), WORK (a scratch folder), RSVG (rsvg-convert).
+# tab's icons, each PNG packed again by zopflipng (lossless, a quarter smaller than rsvg-convert's).
+# Arguments: SVG, OUT (the page folder), WORK (a scratch folder), RSVG (rsvg-convert), ZOPFLIPNG.
 file(MAKE_DIRECTORY ${WORK})
 file(READ ${SVG} icon)
 string(REGEX REPLACE "<\\?xml[^>]*\\?>" "" icon "${icon}")
@@ -14,6 +15,10 @@ function(render source size output)
   execute_process(COMMAND ${RSVG} -w ${size} -h ${size} ${source} -o ${OUT}/${output} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "rsvg-convert could not render ${output}")
+  endif()
+  execute_process(COMMAND ${ZOPFLIPNG} -y ${OUT}/${output} ${OUT}/${output} OUTPUT_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "zopflipng could not pack ${output}")
   endif()
 endfunction()
 render(${SVG} 192 icon-192.png)

@@ -13,7 +13,9 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/component_registry.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/adaptive_rect.h"
 #include "platform/ui/button.h"
+#include "platform/ui/camera_fit.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/object_switch.h"
@@ -69,6 +71,8 @@ void RegisterPlatformComponents() {
     registry.Register<Button>("Button");
     registry.Register<ObjectSwitch>("ObjectSwitch");
     registry.Register<RectTransform>("RectTransform");
+    registry.Register<AdaptiveRect>("AdaptiveRect");
+    registry.Register<CameraFit>("CameraFit");
     registry.Register<Selectable>("Selectable");
     registry.Register<Slider>("Slider");
     registry.Register<Toggle>("Toggle");

@@ -97,6 +97,17 @@
   window.addEventListener('unhandledrejection', function (event) {
     if (!window.volleyStarted) fail('Volley stopped while starting (' + event.reason + ').');
   });
+  // The program's own uncaught errors, from its start or any of its frames, end up here (and then on
+  // the console): an error that escapes a frame stops the game's loop, so the page says so even when
+  // the game had started. A normal exit is no failure.
+  Module.quit = function (status, error) {
+    if (!(status === 0 && error && error.name === 'ExitStatus')) {
+      var reason = (error && error.message) || String(error);
+      fail(window.volleyStarted ? 'Volley stopped (' + reason + '): try again.'
+                                : 'Volley stopped while starting (' + reason + ').');
+    }
+    throw error;
+  };
 
   var code = download('volley.wasm').then(function (response) {
     return typeof WebAssembly.compileStreaming === 'function'

@@ -26,6 +26,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/input/virtual_pointer.h"
+#include "platform/render/changed_frames_only.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
@@ -58,7 +59,7 @@ WebGame& Game();
 // clock, and a pause while the page is hidden or has lost its graphics.
 class WebFrontEnd : public FrontEnd {
   public:
-    explicit WebFrontEnd(WebGame& game) : _game(game) {}
+    explicit WebFrontEnd(WebGame& game);
 
     InputBackend* input() override;
     RenderBackend* render() override;
@@ -75,9 +76,13 @@ class WebFrontEnd : public FrontEnd {
             _observe(action);
         }
     }
+    // The next frame is drawn whatever it shows (the page's tests read the canvas after it).
+    void Redraw() { _frames->Invalidate(); }
 
   private:
     WebGame& _game;
+    // A frame that shows what the canvas shows already is not drawn: the browser keeps the picture.
+    std::unique_ptr<ChangedFramesOnly> _frames;
     double _lastFrame = 0.0;
     double _seconds = 0.0;
     bool _plays = false;
@@ -99,7 +104,7 @@ struct WebGame {
     long long syncedChunks = 0;
     std::unique_ptr<ReplayPlayback> playback;  // the page plays a shared recording
     std::string shared;                        // the last recording handed to the page's Share
-    std::ostringstream messages;               // what the session says (its start's failure)
+    std::ostringstream messages;  // what the session says (its start's failure, a replay's progress)
 };
 
 WebGame& Game() {
@@ -166,8 +171,11 @@ InputBackend* WebFrontEnd::input() {
     return _game.pointer.get();
 }
 
+WebFrontEnd::WebFrontEnd(WebGame& game)
+    : _game(game), _frames(std::make_unique<ChangedFramesOnly>(game.page->renderer())) {}
+
 RenderBackend* WebFrontEnd::render() {
-    return &_game.page->renderer();
+    return _frames.get();
 }
 
 void WebFrontEnd::Started(Engine& engine) {
@@ -210,9 +218,11 @@ bool WebFrontEnd::BeforeFrame(Engine& engine) {
     // Browsers give a hidden page few or no frames, and a page without its context cannot draw: the
     // game stays paused until both are back.
     _plays = !_game.page->hidden() && !_game.page->contextLost();
-    if (_plays && _game.playback) {
+    if (!_plays) {
+        _frames->Invalidate();  // a context that comes back has lost the picture
+    } else if (_game.playback) {
         volley_page_fit_canvas(Screen::width(), Screen::height());  // the recorded screen may change
-    } else if (_plays) {
+    } else {
         _game.page->BeforeFrame();
         if (engine.HasScene()) {
             _game.play->BeforeFrame(engine.scene());
@@ -222,9 +232,6 @@ bool WebFrontEnd::BeforeFrame(Engine& engine) {
 }
 
 void WebFrontEnd::AfterFrame(Engine& /*engine*/) {
-    if (_game.playback) {
-        return;
-    }
     if (RunRecorder* recorder = _game.session ? _game.session->recorder() : nullptr) {
         // The recording's chunks are files of the storage too: written out with the save.
         if (recorder->chunksWritten() != _game.syncedChunks) {
@@ -232,7 +239,15 @@ void WebFrontEnd::AfterFrame(Engine& /*engine*/) {
             PersistentStorage::MarkDirty();
         }
     }
-    PersistentStorage::SyncIfDirty();
+    if (!_game.playback) {
+        PersistentStorage::SyncIfDirty();
+    }
+    if (!_game.announced) {
+        // The scene takes up the saved game in its first step: until then the page would show (and
+        // report) a field that is not the player's.
+        _game.announced = true;
+        volley_page_started();
+    }
 }
 
 void Fail(WebGame& game, const std::string& failure) {
@@ -250,6 +265,8 @@ void StartSession(WebGame& game) {
     int keep = 0;
     if (options.replayFile) {
         run.replay = options.replayFile;
+        run.seed.reset();
+        run.sceneOverrides.clear();
         std::ostringstream problem;
         game.playback = ReplayPlayback::Open(run, problem);
         if (!game.playback) {
@@ -263,7 +280,6 @@ void StartSession(WebGame& game) {
             Fail(game, text);
             return;
         }
-        run.seed.reset();
         Application::SetPersistentDataPath(game.playback->dataDir());
         Application::SetConfigPath(game.playback->configDir());
         PlayerPrefs::Reload();
@@ -314,7 +330,7 @@ void StartSession(WebGame& game) {
         });
     }
     game.frontEnd = std::make_unique<WebFrontEnd>(game);
-    // The session writes to these as long as it runs (a replay's progress among them).
+    // The session writes to these as long as it runs.
     game.messages.str("");
     game.session = GameSession::Start(run, *game.frontEnd, game.messages, game.messages, game.playback.get());
     if (!game.session) {
@@ -383,18 +399,9 @@ void Frame() {
         }
         return;
     }
-    if (!game.session->Frame()) {
-        if (game.playback) {
-            emscripten_cancel_main_loop();
-            volley_page_replay_ended();
-        }
-        return;
-    }
-    if (!game.announced && game.session->frames() > 0) {
-        // The scene takes up the saved game in its first step: until then the page would show (and
-        // report) a field that is not the player's.
-        game.announced = true;
-        volley_page_started();
+    if (!game.session->Frame() && game.playback) {
+        emscripten_cancel_main_loop();
+        volley_page_replay_ended();
     }
 }
 
@@ -528,6 +535,14 @@ EMSCRIPTEN_KEEPALIVE const char* volley_control(const char* name) {
 // The page's tab owner calls it when another tab takes the game over.
 EMSCRIPTEN_KEEPALIVE void volley_stop_here() {
     volley::web::StopHere();
+}
+
+// The next frame is drawn even when it shows what the canvas shows: the canvas keeps no picture to read
+// back once a frame is shown, so a test that reads it asks for one first.
+EMSCRIPTEN_KEEPALIVE void volley_redraw() {
+    if (volley::web::Game().frontEnd) {
+        volley::web::Game().frontEnd->Redraw();
+    }
 }
 
 // The page's Share: the bytes of the recording to share (their count in volley_shared_size), and

@@ -41,6 +41,10 @@ void DesktopWindow::UpdateSizes() {
     if (drawing.width != Screen::width() || drawing.height != Screen::height()) {
         Screen::SetSize(drawing.width, drawing.height);
     }
+    // A point is a window unit: the pixels drawn per unit on a high-DPI screen.
+    if (windowWidth > 0) {
+        Screen::SetPixelsPerPoint(static_cast<float>(drawing.width) / static_cast<float>(windowWidth));
+    }
 }
 
 void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
@@ -63,6 +67,7 @@ void DesktopWindow::HandleEvent(const SDL_Event& event, Engine& engine,
             }
             if (event.key.keysym.sym == SDLK_F11) {
                 _window->ToggleFullscreen();
+                UpdateSizes();  // where nothing changes (no window manager) no event says so
             } else if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL) != 0) {
                 engine.RequestQuit();  // Ctrl+Q: the way the close button leaves
             } else if (event.key.keysym.sym == SDLK_ESCAPE && onEscape) {
@@ -100,14 +105,16 @@ void DesktopWindow::PumpEvents(Engine& engine, const std::function<void()>& onEs
     }
 }
 
-void DesktopWindow::Present(bool paced) {
+void DesktopWindow::Present(bool paced, bool drawn) {
     const int vSync = QualitySettings::vSyncCount();
     _window->SetSwapInterval(vSync);
-    if (_renderer->drawsOutput()) {
+    if (drawn && _renderer->drawsOutput()) {
         _window->Present();  // a window too large to draw must not have its buffers touched at all
     }
-    const int target = Application::targetFrameRate();
-    if (!paced || vSync > 0 || target <= 0) {
+    // A frame that swapped waits on vertical sync; one that did not has no swap to wait on, and sleeps
+    // to the next frame's time like an unsynced one (at 60 a second without a target of the settings').
+    const int target = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : drawn ? 0 : 60;
+    if (!paced || (vSync > 0 && drawn) || target <= 0) {
         _nextFrame = {};
         return;
     }

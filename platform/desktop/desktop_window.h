@@ -6,8 +6,10 @@
 // renderer()) and presents the frame (Present). The pump:
 // - passes mouse and finger events to the input back end, in order;
 // - follows the window's drawable size into the engine's Screen (size and a full safe area), as the
-//   renderer fits it within what the context draws (the pointer's pixels follow the same size);
-// - F11 switches fullscreen; Esc calls the caller's handler (the game opens its pause panel);
+//   renderer fits it within what the context draws (the pointer's pixels follow the same size), and the
+//   pixels per window unit into Screen::pixelsPerPoint;
+// - F11 switches fullscreen and back, and the layout follows the size the window really has then; Esc calls
+// the caller's handler (the game opens its pause panel);
 // - closing the window asks the engine to quit (the caller then runs the engine's quit path);
 // - losing the focus pauses the application (Engine::SetPaused(true)), regaining it resumes it;
 // - every event first goes to the listeners added with AddListener, in the order they were added (sound
@@ -48,7 +50,10 @@ class DesktopWindow {
     void PumpEvents(Engine& engine, const std::function<void()>& onEscape = nullptr);
     // Handles one event as the pump would (tests push synthetic events through here).
     void HandleEvent(const SDL_Event& event, Engine& engine, const std::function<void()>& onEscape = nullptr);
-    void Present(bool paced);
+    // Shows the frame drawn; with `drawn` false nothing new was drawn and the buffers are left as they
+    // are. With `paced`, the target frame rate is kept by vertical sync or, without it (or without a
+    // swap to wait on), by sleeping to the next frame's time.
+    void Present(bool paced, bool drawn = true);
     // Reads the drawable size into the renderer, Screen and the input's conversion.
     void UpdateSizes();
 

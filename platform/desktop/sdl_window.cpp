@@ -1,10 +1,35 @@
 #include "platform/desktop/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 
 namespace volley {
+namespace {
+
+// The window's size as the X server has it; false on other window systems.
+bool X11WindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+            width = attributes.width;
+            height = attributes.height;
+            return true;
+        }
+    }
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+#endif
+    return false;
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string& error) {
     // Without a Wayland session SDL's attempt at one only prints the Wayland library's complaint; the
@@ -43,6 +68,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         width = std::max(1, static_cast<int>(static_cast<float>(width) * fit));
         height = std::max(1, static_cast<int>(static_cast<float>(height) * fit));
     }
+    width = std::max(width, MinimumWidth);
+    height = std::max(height, MinimumHeight);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     std::unique_ptr<SdlWindow> window(new SdlWindow());
@@ -52,6 +79,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window->_window, MinimumWidth, MinimumHeight);
     window->_context = SDL_GL_CreateContext(window->_window);
     if (window->_context == nullptr) {
         error = std::string("no OpenGL 3.3 context (") + SDL_GetError() + ")";
@@ -73,16 +101,30 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::DrawableSize(int& width, int& height) const {
-    SDL_GL_GetDrawableSize(_window, &width, &height);
+    // X11 has no high-DPI scaling of its own in SDL2: the drawable is the window.
+    if (!X11WindowSize(_window, width, height)) {
+        SDL_GL_GetDrawableSize(_window, &width, &height);
+    }
 }
 
 void SdlWindow::WindowSize(int& width, int& height) const {
-    SDL_GetWindowSize(_window, &width, &height);
+    if (!X11WindowSize(_window, width, height)) {
+        SDL_GetWindowSize(_window, &width, &height);
+    }
 }
 
 void SdlWindow::ToggleFullscreen() {
     _fullscreen = !_fullscreen;
-    SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (_fullscreen) {
+        WindowSize(_windowedWidth, _windowedHeight);
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(_window, 0);
+    // Back to the size it had, also where no window manager restores it and SDL keeps the display's.
+    if (_windowedWidth > 0 && _windowedHeight > 0) {
+        SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    }
 }
 
 void SdlWindow::SetSwapInterval(int interval) {

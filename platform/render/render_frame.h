@@ -22,6 +22,8 @@ struct Material;
 struct MeshInstance {
     glm::mat4 world{1.0f};
     Color color;  // the material's colour, or the renderer's own colour when it sets one
+
+    bool operator==(const MeshInstance&) const = default;
 };
 
 // Every visible renderer of one mesh with one material: one instanced draw.
@@ -29,6 +31,8 @@ struct InstanceBatch {
     MeshId mesh;
     const Material* material = nullptr;
     std::vector<MeshInstance> instances;
+
+    bool operator==(const InstanceBatch&) const = default;
 };
 
 // A polyline of at least two points, `width` world units wide, drawn facing the camera.
@@ -37,6 +41,8 @@ struct LineDraw {
     float startWidth = 0.1f;
     float endWidth = 0.1f;
     Color color;
+
+    bool operator==(const LineDraw&) const = default;
 };
 
 // A round particle facing the camera, `size` world units across.
@@ -44,6 +50,8 @@ struct ParticleDraw {
     Vector3 position{0.0f};
     float size = 0.1f;
     Color color;
+
+    bool operator==(const ParticleDraw&) const = default;
 };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right };
@@ -56,6 +64,8 @@ struct TextDraw {
     float fontPixels = 24.0f;
     TextAlign align = TextAlign::Center;
     Color color;
+
+    bool operator==(const TextDraw&) const = default;
 };
 
 // A label standing at a world point: drawn upright on the screen, centred on the point's projection,
@@ -65,6 +75,8 @@ struct WorldLabelDraw {
     Vector3 world{0.0f};
     Vector3 screen{0.0f};
     TextDraw text;
+
+    bool operator==(const WorldLabelDraw&) const = default;
 };
 
 // A widget's piece: a filled rectangle (rounded with cornerRadius pixels) or a text.
@@ -76,6 +88,8 @@ struct WidgetDraw {
     float cornerRadius = 0.0f;
     TextDraw text;       // Kind::Text
     std::string object;  // the widget's object name, for records and tests
+
+    bool operator==(const WidgetDraw&) const = default;
 };
 
 struct RenderFrame {
@@ -94,6 +108,8 @@ struct RenderFrame {
     std::vector<WorldLabelDraw> labels;
     std::vector<WidgetDraw> widgets;
 
+    // Two frames that are equal show the same picture: a front end need not draw the second.
+    bool operator==(const RenderFrame&) const = default;
     // Empties the lists but keeps their storage, so that a frame built each frame allocates little.
     void Clear();
     std::size_t InstanceCount() const;

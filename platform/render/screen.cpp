@@ -9,6 +9,7 @@ struct Display {
     int width = DefaultWidth;
     int height = DefaultHeight;
     Rect safeArea{0.0f, 0.0f, static_cast<float>(DefaultWidth), static_cast<float>(DefaultHeight)};
+    float pixelsPerPoint = 1.0f;
 };
 
 Display& State() {
@@ -28,6 +29,10 @@ Rect safeArea() {
     return State().safeArea;
 }
 
+float pixelsPerPoint() {
+    return State().pixelsPerPoint;
+}
+
 void SetSize(int width, int height) {
     Display& display = State();
     display.width = std::max(1, width);
@@ -38,6 +43,12 @@ void SetSize(int width, int height) {
 
 void SetSafeArea(const Rect& area) {
     State().safeArea = area;
+}
+
+void SetPixelsPerPoint(float pixels) {
+    if (pixels >= 0.125f && pixels <= 64.0f) {  // also false for NaN
+        State().pixelsPerPoint = pixels;
+    }
 }
 
 void Reset() {

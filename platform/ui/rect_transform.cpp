@@ -2,6 +2,7 @@
 
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/adaptive_rect.h"
 #include "platform/ui/canvas.h"
 
 namespace volley {
@@ -25,16 +26,25 @@ Rect RectTransform::ParentRect() const {
     return ScreenBounds();
 }
 
+Rect RectTransform::Anchored(const Rect& parent, const Vector2& anchorMin, const Vector2& anchorMax,
+                             const Vector2& offsetMin, const Vector2& offsetMax) {
+    const float left = parent.x + anchorMin.x * parent.width + offsetMin.x;
+    const float bottom = parent.y + anchorMin.y * parent.height + offsetMin.y;
+    const float right = parent.x + anchorMax.x * parent.width + offsetMax.x;
+    const float top = parent.y + anchorMax.y * parent.height + offsetMax.y;
+    return Rect{left, bottom, right - left, top - bottom};
+}
+
 Rect RectTransform::ScreenRect() const {
     if (gameObject()->GetComponent<Canvas>() != nullptr) {
         return ScreenBounds();
     }
     const Rect parent = ParentRect();
-    const float left = parent.x + _anchorMin.x * parent.width + _offsetMin.x;
-    const float bottom = parent.y + _anchorMin.y * parent.height + _offsetMin.y;
-    const float right = parent.x + _anchorMax.x * parent.width + _offsetMax.x;
-    const float top = parent.y + _anchorMax.y * parent.height + _offsetMax.y;
-    return Rect{left, bottom, right - left, top - bottom};
+    if (const auto* adaptive = gameObject()->GetComponent<AdaptiveRect>();
+        adaptive != nullptr && adaptive->enabled()) {
+        return adaptive->Place(parent);
+    }
+    return Anchored(parent, _anchorMin, _anchorMax, _offsetMin, _offsetMax);
 }
 
 }  // namespace volley

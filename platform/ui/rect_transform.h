@@ -2,7 +2,8 @@
 // The layout rectangle of a widget. Anchors are fractions of the parent rectangle (0 at the left and
 // bottom, 1 at the right and top); the offsets are pixels added to the anchored corners. The parent
 // rectangle is that of the nearest ancestor with a RectTransform; a canvas, and an object under no
-// rectangle at all, spans the screen. The defaults stretch over the whole parent.
+// rectangle at all, spans the screen. The defaults stretch over the whole parent. An enabled
+// AdaptiveRect on the same object replaces the anchors and offsets (layout units, a wide layout).
 #include "platform/core/math.h"
 #include "platform/core/rect.h"
 #include "platform/scene/component.h"
@@ -30,6 +31,10 @@ class RectTransform : public Component {
     Rect ScreenRect() const;
     // The rectangle of what this one is laid out in.
     Rect ParentRect() const;
+    // The rectangle from anchors (fractions of `parent`) and offsets (pixels added to the anchored
+    // corners).
+    static Rect Anchored(const Rect& parent, const Vector2& anchorMin, const Vector2& anchorMax,
+                         const Vector2& offsetMin, const Vector2& offsetMax);
 
     template <class Self>
     static void Reflect(TypeBuilder<Self>& type) {

@@ -3,8 +3,9 @@
 //
 // Under a canvas it is a widget, drawn inside its object's RectTransform (vertically centred). Under no
 // canvas it is a world-space label (a block's number): it joins the scene's render world while enabled
-// and is drawn at its object's world position (see render_world.h). fontSize is in pixels of a screen
-// 960 pixels high; drawing scales it with the screen's height (see widget_painter.h).
+// and is drawn at its object's world position (see render_world.h). On a canvas fontSize is in layout
+// units (see widget_painter.h); in the world it scales with the world's size on the screen (see
+// widget_layer.cpp).
 #include <string>
 
 #include "platform/render/material.h"

@@ -1,5 +1,6 @@
 #include "platform/ui/widget_layer.h"
 
+#include <cmath>
 #include <memory>
 
 #include "platform/core/member_list.h"
@@ -10,6 +11,13 @@
 #include "platform/ui/widget_painter.h"
 
 namespace volley {
+namespace {
+
+// Pixels per world unit where the world's labels have their font size: the field of a 540 x 960 window
+// as the game first framed it.
+constexpr float ReferencePixelsPerUnit = 48.9f;
+
+}  // namespace
 
 void WidgetLayer::JoinLabel(Text& label) {
     AddMember(_labels, label, [](Text& t) -> int& { return t._worldIndex; });
@@ -27,7 +35,11 @@ void WidgetLayer::AddLabel(RenderFrame& frame, const Camera& camera, const Text&
     if (!(screen.z > camera.nearClipPlane())) {
         return;
     }
-    const float pixels = label.fontSize() * UiScale();
+    // A label in the world grows and shrinks with the world (a block's number with its block): its font
+    // size is pixels where one world unit is ReferencePixelsPerUnit pixels long.
+    const Vector3 beside = camera.WorldToScreenPoint(world + camera.right());
+    const float perUnit = std::hypot(beside.x - screen.x, beside.y - screen.y);
+    const float pixels = label.fontSize() * perUnit / ReferencePixelsPerUnit;
     const float width = pixels * 8.0f;
     const Rect rect{screen.x - width * 0.5f, screen.y - pixels * 0.5f, width, pixels};
     frame.labels.push_back(WorldLabelDraw{

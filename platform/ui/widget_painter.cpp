@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout_units.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -15,7 +16,6 @@
 namespace volley {
 namespace {
 
-constexpr float ReferenceHeight = 960.0f;
 // The focus ring: its width in reference pixels and its colour, light enough on every panel colour.
 constexpr float FocusRingWidth = 5.0f;
 constexpr Color FocusRingColor{1.0f, 0.86f, 0.35f, 1.0f};
@@ -67,7 +67,15 @@ void PaintToggle(std::vector<WidgetDraw>& out, const GameObject& object, const T
 }  // namespace
 
 float UiScale() {
-    return static_cast<float>(Screen::height()) / ReferenceHeight;
+    const auto width = static_cast<float>(Screen::width());
+    const auto height = static_cast<float>(Screen::height());
+    const float fit = std::min(std::min(width, height) / LayoutUnits::ShortSide,
+                               std::max(width, height) / LayoutUnits::LongSide);
+    return std::max(fit, MinimumUiScale());
+}
+
+float MinimumUiScale() {
+    return Screen::pixelsPerPoint() * LayoutUnits::TouchPoints / LayoutUnits::SmallestControl;
 }
 
 void PaintWidgets(const std::vector<WidgetEntry>& widgets, const EventSystem* events,

@@ -51,6 +51,13 @@ EM_JS(void, volley_storage_mount, (const char* folder), {
         db.addEventListener("versionchange", function() { storage.drop(db); });
     };
     try { FS.mkdirTree(path); } catch (e) {}
+    // Without IndexedDB at all, IDBFS would abort the whole program at its first sync: the folder
+    // stays in memory only.
+    if (typeof indexedDB === "undefined" || !indexedDB) {
+        storage.state = 2;
+        storage.tell("this browser has no IndexedDB");
+        return;
+    }
     try {
         FS.mount(IDBFS, {}, path);
     } catch (e) {

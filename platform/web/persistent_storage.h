@@ -6,9 +6,9 @@
 //
 // Mount reads the stored copy into the folder; the game must not start before ready() (the first sync
 // has ended), or it would find no save and overwrite the player's record. A storage the browser refuses
-// (IndexedDB switched off) still mounts: the game plays from memory, failed() says so, the player is
-// told once on the page, and the browser's copy is never written. A database cleared while the page
-// is open is opened anew and filled from memory at the next sync.
+// (IndexedDB switched off, or none at all) still mounts: the game plays from memory, failed() says so,
+// the player is told once on the page, and the browser's copy is never written. A database cleared
+// while the page is open is opened anew and filled from memory at the next sync.
 // After each replaced file the store is marked dirty (the atomic-file listener) and SyncIfDirty, called
 // at the end of each frame, writes it out; a sync asked for while one runs follows it. Flush writes out
 // at once (the page is being hidden). Close writes out what is left and then never syncs again (another

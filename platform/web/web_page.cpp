@@ -1,5 +1,7 @@
 #include "platform/web/web_page.h"
 
+#include <algorithm>
+
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -282,6 +284,9 @@ void WebPage::UpdateSizes() {
     if (!(Screen::safeArea() == safeArea)) {
         Screen::SetSafeArea(safeArea);
     }
+    // Touch sizes are CSS pixels: as many canvas pixels as the canvas draws per CSS pixel (the larger of
+    // its two ratios, which rounding of the canvas size parts by a little).
+    Screen::SetPixelsPerPoint(static_cast<float>(std::max(metrics.scaleX(), metrics.scaleY())));
 }
 
 void WebPage::SetHidden(bool hidden) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 #include "app/core/run_stats.h"
@@ -11,6 +12,7 @@
 #include "app/game_session.h"
 #include "app/headless_front_end.h"
 #include "platform/core/log.h"
+#include "platform/render/changed_frames_only.h"
 #include "platform/render/material.h"
 #include "platform/render/screen.h"
 #include "platform/scene/engine.h"
@@ -129,6 +131,44 @@ TEST_F(GameSessionTest, TheSpeedUpBadgeAndThePickupFlashAreInTheFramesDrawn) {
     EXPECT_GE(spedUpFrames, 30) << "no long volley in " << session->stats().roundsCompleted << " rounds";
     EXPECT_GE(growingFlashes, 3) << flashFrames << " frames with a pickup's flash";
     session->Finish();
+}
+
+// The pause panel is a still picture: once it is up, a front end that draws only changed frames draws
+// none; a volley in play changes the frames.
+TEST_F(GameSessionTest, AStillPausePanelChangesNoFrameAndAVolleyChangesThem) {
+    test_support::TempDataFolders folders("volley-session");
+    class ChangedFramesFrontEnd : public HeadlessFrontEnd {
+      public:
+        ChangedFramesFrontEnd() : HeadlessFrontEnd(true), frames(*HeadlessFrontEnd::render()) {}
+        RenderBackend* render() override { return &frames; }
+        ChangedFramesOnly frames;
+    } frontEnd;
+    const std::string script = (folders.root() / "volley.txt").string();
+    std::ofstream(script)
+        << "3 click ResumeButton\n3.5 down world 3.5 4\n3.6 move world 3.6 6\n3.8 up world 3.7 8\n";
+    RunOptions options = AutoplayOptions(folders, 7, 1);
+    options.autoplay = false;
+    options.rounds.reset();
+    options.inputScript = script;
+    options.seconds = 5.0;
+    std::ostringstream out, err;
+    const std::unique_ptr<GameSession> session = GameSession::Start(options, frontEnd, out, err);
+    ASSERT_NE(session, nullptr) << err.str();
+    long long passedAtOneSecond = 0, passedAtFourSeconds = 0;
+    while (session->Frame()) {
+        if (session->frames() == 60) {
+            passedAtOneSecond = frontEnd.frames.framesPassed();
+        } else if (session->frames() == 170) {
+            EXPECT_EQ(frontEnd.frames.framesPassed(), passedAtOneSecond) << "the pause panel stands still";
+        } else if (session->frames() == 240) {
+            passedAtFourSeconds = frontEnd.frames.framesPassed();
+        }
+    }
+    EXPECT_LT(passedAtOneSecond, 10);
+    // Nearly every one: a ball that comes back and the rows that move on rest a moment between them.
+    EXPECT_GE(frontEnd.frames.framesPassed() - passedAtFourSeconds, (session->frames() - 240) * 9 / 10)
+        << "the flying ball changes the frames";
+    EXPECT_EQ(session->Finish(), 0) << err.str();
 }
 
 }  // namespace

@@ -25,14 +25,15 @@ class WindowGame {
   public:
     static constexpr double FrameTime = 1.0 / 60.0;
 
-    // With `sound`, the desktop's sound session plays through SDL's audio (the test picks the driver).
-    explicit WindowGame(std::uint64_t seed = 7, bool withSound = false) {
+    // With `sound`, the desktop's sound session plays through SDL's audio (the test picks the driver);
+    // with `shown`, the window is on the X screen (what a window system does with it can be seen).
+    explicit WindowGame(std::uint64_t seed = 7, bool withSound = false, bool shown = false) {
         SeedAllRandomSources(seed);
         WindowOptions options;
         options.width = 540;
         options.height = 960;
         options.exactSize = true;
-        options.hidden = true;
+        options.hidden = !shown;
         std::string error;
         window = DesktopWindow::Open(options, error);
         if (!window) {

@@ -55,6 +55,29 @@ const failures = [
     text: /^Volley could not download the game's script \(volley\.js\): check the connection and try again\.$/ },
   { name: 'no WebAssembly', init: () => { delete window.WebAssembly; },
     text: /^This browser cannot run WebAssembly, which Volley needs\.$/ },
+  // The program itself fails, once (the Retry then starts it): while it starts, and in a frame after.
+  { name: 'the program throws while starting', once: true,
+    init: () => {
+      if (sessionStorage.getItem('faulted')) return;
+      sessionStorage.setItem('faulted', '1');
+      HTMLCanvasElement.prototype.getContext = () => { throw new Error('the canvas broke'); };
+    },
+    text: /^Volley stopped while starting \(the canvas broke\)\.$/ },
+  { name: 'the program throws after it started', once: true,
+    init: () => {
+      if (sessionStorage.getItem('faulted')) return;
+      sessionStorage.setItem('faulted', '1');
+      const clear = WebGL2RenderingContext.prototype.clear;
+      WebGL2RenderingContext.prototype.clear = function (mask) {
+        if (window.volleyStarted) throw new Error('the frame broke');
+        return clear.call(this, mask);
+      };
+      // A still pause panel is drawn once: a frame after the start is asked for.
+      const started = setInterval(() => {
+        if (window.volleyStarted) { clearInterval(started); window.volleyRedraw(); }
+      }, 50);
+    },
+    text: /^Volley stopped \(the frame broke\): try again\.$/ },
 ];
 
 async function loadFailure(testCase, served) {
@@ -70,11 +93,84 @@ async function loadFailure(testCase, served) {
     const text = await failureShown(page);
     assert.match(text, testCase.text);
     await page.screenshot({ path: `${screenshots}/failure-${testCase.name.replace(/\W+/g, '-')}.png` });
-    if (testCase.file) {
+    if (testCase.file || testCase.once) {
       faulty = false;
       await page.click('#retry');
       await waitStarted(page);
     }
+  } finally {
+    await context.close();
+  }
+}
+
+// A browser without IndexedDB at all: the game plays from memory, and the page says once that the
+// progress cannot be kept, as for a storage the browser refuses.
+async function noIndexedDB(served) {
+  const context = await browser.newContext(phone);
+  try {
+    await context.addInitScript(() => { delete window.indexedDB; });
+    const { page, errors } = await openPage(context, served.origin, '?seed=7');
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+    assert.equal(await page.textContent('#notice-text'),
+                 'This browser does not let Volley keep your progress: it is lost when the page closes.');
+    await page.screenshot({ path: `${screenshots}/notice-no-indexeddb.png` });
+    await page.click('#notice-action');
+    await pressPlay(page, (c) => touchTap(page, c));
+    assert.equal((await playOneVolley(page, touchDrag)).round, 2, 'the game plays');
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
+// The game's sound: through the page's audio worklet where the browser has worklets (127.0.0.1 is a
+// secure context), through a script processor where it has none. Either way the context's output
+// is silent until the first touch, then carries the play button's click and the sounds of a volley;
+// the worklet draws no warning about the deprecated script processor.
+const audioOutputs = [
+  { name: 'worklet', path: 'worklet' },
+  { name: 'script processor without worklets', path: 'script-processor', init: () => { delete window.AudioWorkletNode; } },
+  // A server without the worklet's file (an older copy of the page beside a newer program).
+  { name: 'script processor when the worklet is missing', path: 'script-processor', missing: true },
+];
+
+async function sound(output, served) {
+  const context = await browser.newContext(phone);
+  try {
+    if (output.init) await context.addInitScript(output.init);
+    if (output.missing) {
+      for (const suffix of ['', '.gz', '.br']) await rm(join(served.copy, `audio_worklet.js${suffix}`));
+    }
+    const warnings = [];
+    context.on('console', (message) => {
+      if (/ScriptProcessor|deprecat/i.test(message.text())) warnings.push(message.text());
+    });
+    const { page, errors } = await openPage(context, served.origin, '?seed=7');
+    const path = await page.evaluate(async () => {
+      const audio = Module.volleyAudio;
+      await audio.ready;
+      // The loudest sample at the output so far, over the analyser's last 2048 frames every 10 ms.
+      const analyser = audio.context.createAnalyser();
+      analyser.fftSize = 2048;
+      audio.node.connect(analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      window.loudest = 0;
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const sample of samples) window.loudest = Math.max(window.loudest, Math.abs(sample));
+      }, 10);
+      return audio.path;
+    });
+    assert.equal(path, output.path);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => window.loudest), 0, 'silent before the first touch');
+    await pressPlay(page, (c) => touchTap(page, c));
+    await page.waitForFunction(() => window.loudest > 0.01, null, { timeout: 5000 });
+    await page.evaluate(() => { window.loudest = 0; });
+    await playOneVolley(page, touchDrag);
+    assert.ok(await page.evaluate(() => window.loudest) > 0.01, 'the volley is heard');
+    if (output.path === 'worklet') assert.deepEqual(warnings, [], 'warnings about the script processor');
+    assert.deepEqual(errors.filter((error) => !(output.missing && /audio_worklet\.js/.test(error))), []);
   } finally {
     await context.close();
   }
@@ -162,6 +258,8 @@ async function offline(served) {
     await waitStarted(page);
     const resumed = await report(page);
     assert.equal(resumed.round, played.round, 'the offline reload resumes the saved round');
+    assert.equal(await page.evaluate(() => Module.volleyAudio.ready.then(() => Module.volleyAudio.path)), 'worklet',
+                 'the sound\'s worklet is in the offline copy');
   } finally {
     await context.close();
   }
@@ -261,6 +359,8 @@ async function contextLoss(served, restore) {
 
 const cases = [
   ...failures.map((failure) => ({ name: `load failure: ${failure.name}`, run: (served) => loadFailure(failure, served) })),
+  { name: 'no IndexedDB: plays from memory', run: noIndexedDB },
+  ...audioOutputs.map((output) => ({ name: `sound through the ${output.name}`, run: (served) => sound(output, served) })),
   { name: 'progress bar over all downloads', run: progressBar },
   { name: 'installable', run: installable },
   { name: 'offline reload resumes', run: offline },

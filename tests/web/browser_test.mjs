@@ -1,5 +1,5 @@
-// The browser build, played in headless Chromium as a player would: on a phone-sized touch screen and
-// on a desktop-sized one with the mouse. Each run presses the pause panel's play button, drags to aim
+// The browser build, played in headless Chromium as a player would: on a phone-sized touch screen held
+// upright and sideways, and on a desktop-sized one with the mouse. Each run presses the pause panel's play button, drags to aim
 // and releases, and checks the page's report (the runner's JSON), the picture, and, on the phone, that
 // a reload of the page resumes the saved round from the browser's storage.
 // Usage: node browser_test.mjs FOLDER_OF_THE_BUILT_PAGE
@@ -94,6 +94,19 @@ async function checkPicture(page, expected) {
   assert.ok(pixels.litShare > 0.02 && pixels.litShare < 0.95, `picture not the field: ${JSON.stringify(pixels)}`);
 }
 
+// The controls on the page, in CSS pixels: a touch target of at least 44 each way (a little less only by
+// the rounding of the canvas's size), the pause button square.
+async function checkControls(page, names) {
+  for (const name of names) {
+    const where = await control(page, name);
+    assert.ok(where.found && where.active, `${name} is not shown: ${JSON.stringify(where)}`);
+    assert.ok(where.width >= 43.9 && where.height >= 43.9, `${name} is smaller than a finger: ${JSON.stringify(where)}`);
+    if (name === 'PauseButton') {
+      assert.ok(Math.abs(where.width - where.height) < 1, `the pause button is not square: ${JSON.stringify(where)}`);
+    }
+  }
+}
+
 const cases = [
   {
     name: 'phone, touch, reload resumes',
@@ -106,6 +119,16 @@ const cases = [
     query: '',  // the game as a player gets it, in the player's storage folder
     twoFingers: true,
     cancel: true,
+    wholeGame: true,
+  },
+  {
+    name: 'phone held sideways, touch',
+    context: { ...phone, viewport: { width: 844, height: 390 } },
+    canvas: [1741, 804],
+    tap: (page) => (c) => touchTap(page, c),
+    drag: touchDrag,
+    reload: false,
+    query: '&set=RaycastMover._speed:60',
     wholeGame: true,
   },
   {
@@ -132,7 +155,9 @@ async function run(testCase) {
     const fresh = await report(page);
     assert.equal(fresh.round, 1, 'a fresh page starts at round 1');
     assert.equal(fresh.pausePanelVisible, true, 'a fresh page shows the pause panel');
+    await checkControls(page, ['ResumeButton', 'NewGameButton', 'SettingsButton']);
     await pressPlay(page, testCase.tap(page));
+    await checkControls(page, ['PauseButton']);
     assert.equal(await audioState(page), 'running', 'the audio plays once the page was touched or clicked');
     if (testCase.cancel) {
       // A finger that the system takes away (a call comes in, a gesture of the system) aims but never
@@ -187,6 +212,7 @@ async function run(testCase) {
     // The canvas follows the page's size, in device pixels, and the game draws the field into it.
     await resize(page, height, width, [canvasHeight, canvasWidth]);
     await checkPicture(page, { width: canvasHeight, height: canvasWidth });
+    await checkControls(page, ['PauseButton']);
     await resize(page, width, height, testCase.canvas);
     if (testCase.wholeGame) {
       if ((await report(page)).pausePanelVisible) {

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The build's tools, from cmake/web_packages.txt (./web installs them).
-for need in "em++:emscripten" "rsvg-convert:librsvg2-bin" "pyftsubset:fonttools" "brotli:brotli"; do
+for need in "em++:emscripten" "rsvg-convert:librsvg2-bin" "pyftsubset:fonttools" "brotli:brotli" "zopfli:zopfli"; do
     if ! command -v "${need%%:*}" >/dev/null 2>&1; then
         echo "skipped: ${need#*:} is not installed (apt-get install ${need#*:}, or run ./web)"
         exit 77

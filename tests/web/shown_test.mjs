@@ -20,24 +20,27 @@ const browser = await launchChromium();
 // The share of the canvas's pixels inside a control's rectangle (CSS pixels) that `test` accepts, read
 // within an animation frame, after the game has drawn it.
 function shareIn(page, rect, test) {
-  return page.evaluate(([r, testText]) => new Promise((done) => requestAnimationFrame(() => {
-    const accept = new Function('p', `return ${testText};`);
-    const source = document.getElementById('canvas');
-    const scale = source.width / source.getBoundingClientRect().width;
-    const copy = document.createElement('canvas');
-    copy.width = source.width;
-    copy.height = source.height;
-    const context = copy.getContext('2d');
-    context.drawImage(source, 0, 0);
-    const left = Math.round((r.x - r.width / 2) * scale), top = Math.round((r.y - r.height / 2) * scale);
-    const width = Math.round(r.width * scale), height = Math.round(r.height * scale);
-    const { data } = context.getImageData(left, top, width, height);
-    let accepted = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      if (accept({ r: data[i], g: data[i + 1], b: data[i + 2] })) accepted++;
-    }
-    done(accepted / (width * height));
-  })), [rect, test]);
+  return page.evaluate(([r, testText]) => new Promise((done) => {
+    window.volleyRedraw();  // a frame that shows nothing new is not drawn otherwise
+    requestAnimationFrame(() => {
+      const accept = new Function('p', `return ${testText};`);
+      const source = document.getElementById('canvas');
+      const scale = source.width / source.getBoundingClientRect().width;
+      const copy = document.createElement('canvas');
+      copy.width = source.width;
+      copy.height = source.height;
+      const context = copy.getContext('2d');
+      context.drawImage(source, 0, 0);
+      const left = Math.round((r.x - r.width / 2) * scale), top = Math.round((r.y - r.height / 2) * scale);
+      const width = Math.round(r.width * scale), height = Math.round(r.height * scale);
+      const { data } = context.getImageData(left, top, width, height);
+      let accepted = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        if (accept({ r: data[i], g: data[i + 1], b: data[i + 2] })) accepted++;
+      }
+      done(accepted / (width * height));
+    });
+  }), [rect, test]);
 }
 
 // The badge's orange face (0.98, 0.62, 0.16 in the scene), with its dark "x2" on it.

@@ -113,7 +113,7 @@ TEST_F(WindowSizeTest, AWindowTallerThanTheContextIsDrawnStretchedAndPointedAtIn
         }
     }
     EXPECT_GT(alike, compared * 95 / 100);
-    EXPECT_GT(marked, compared / 20) << "the corner shows the HUD, stretched";
+    EXPECT_GT(marked, 40) << "the corner shows the HUD's labels, stretched";
 
     // The pointer lands in the drawn pixels: the window's centre is the screen's centre.
     std::vector<InputEvent> events;

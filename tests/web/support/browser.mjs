@@ -28,26 +28,30 @@ export async function launchChromiumProfile(profileFolder, options) {
 
 // The game's picture as the page drew it: size, distinct colours, and the share of pixels that differ
 // from the page's background, over a grid of sample points. Read within an animation frame, after the
-// game's own callback has drawn it: the canvas keeps no picture once the frame is shown.
+// game's own callback has drawn it: the canvas keeps no picture once the frame is shown. A game that
+// shows what it showed before draws nothing, so it is asked to draw that frame whatever it shows.
 export async function canvasPixels(page) {
-  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => {
-    const source = document.getElementById('canvas');
-    const copy = document.createElement('canvas');
-    copy.width = source.width;
-    copy.height = source.height;
-    const context = copy.getContext('2d');
-    context.drawImage(source, 0, 0);
-    const { data } = context.getImageData(0, 0, copy.width, copy.height);
-    const colours = new Set();
-    let lit = 0, samples = 0;
-    for (let y = 0; y < copy.height; y += 4) {
-      for (let x = 0; x < copy.width; x += 4) {
-        const i = (y * copy.width + x) * 4;
-        colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-        if (data[i] + data[i + 1] + data[i + 2] > 60) lit++;
-        samples++;
+  return page.evaluate(() => new Promise((done) => {
+    window.volleyRedraw();
+    requestAnimationFrame(() => {
+      const source = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = source.width;
+      copy.height = source.height;
+      const context = copy.getContext('2d');
+      context.drawImage(source, 0, 0);
+      const { data } = context.getImageData(0, 0, copy.width, copy.height);
+      const colours = new Set();
+      let lit = 0, samples = 0;
+      for (let y = 0; y < copy.height; y += 4) {
+        for (let x = 0; x < copy.width; x += 4) {
+          const i = (y * copy.width + x) * 4;
+          colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+          if (data[i] + data[i + 1] + data[i + 2] > 60) lit++;
+          samples++;
+        }
       }
-    }
-    done({ width: copy.width, height: copy.height, colours: colours.size, litShare: lit / samples });
-  })));
+      done({ width: copy.width, height: copy.height, colours: colours.size, litShare: lit / samples });
+    });
+  }));
 }
