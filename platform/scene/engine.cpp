@@ -12,39 +12,24 @@
 
 namespace volley {
 namespace {
-// Per thread, and never a destroyed engine: each engine clears it when it goes while it is the one.
-thread_local Engine* t_active = nullptr;
 // Keeps 100 steps in 2 s of 1/60 s frames despite float rounding of the frame time.
 constexpr double StepTolerance = 1e-6;
 }  // namespace
 
-Engine::Engine(SceneBuilder builder) : _builder(std::move(builder)) {
-    Activate();
+Engine::Engine(SceneBuilder builder) : _random(Random::SourceBeforeEngines()), _builder(std::move(builder)) {
+    Activate(this);
 }
 
 Engine::~Engine() {
     // The scene's components are told of their end with their own engine active; then the thread goes
     // back to the engine it worked with before, which another engine's end never leaves destroyed.
     Engine* const before = t_active;
-    t_active = this;
+    Activate(this);
     if (_scene) {
         _scene->Unload();
         _scene.reset();
     }
-    t_active = before == this ? nullptr : before;
-}
-
-void Engine::Activate() {
-    t_active = this;
-}
-
-Engine* Engine::Active() {
-    return t_active;
-}
-
-Scene* Engine::ActiveScene() {
-    Engine* engine = t_active;
-    return engine != nullptr && engine->_scene ? engine->_scene.get() : nullptr;
+    Activate(before == this ? nullptr : before);
 }
 
 std::unique_ptr<Scene> Engine::ReadScene() {
@@ -64,7 +49,7 @@ void Engine::BeginScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::Start() {
-    Activate();
+    Activate(this);
     if (!_scene) {
         BeginScene(ReadScene());
     }
@@ -72,7 +57,7 @@ void Engine::Start() {
 
 void Engine::Step(double realSeconds) {
     VOLLEY_ASSERT(_scene != nullptr, "Engine::Step before Engine::Start");
-    Activate();
+    Activate(this);
     if (_reloadRequested) {
         Reload();  // asked for between frames
     }
@@ -149,7 +134,7 @@ void Engine::Reload() {
 }
 
 void Engine::SetPaused(bool paused) {
-    Activate();
+    Activate(this);
     if (_scene) {
         _scene->SendApplicationPause(paused);
     }
@@ -159,7 +144,7 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::Quit() {
-    Activate();
+    Activate(this);
     if (_scene) {
         _scene->SendApplicationQuit();
     }

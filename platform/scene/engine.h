@@ -11,15 +11,16 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/scene/type_slot.h"
 
 namespace volley {
 
-// What one engine keeps for itself beside its scene: its clock, and parts of its own that the layers
-// above define (the screen, the quality settings, the game's counters). Nothing of one engine is seen by
-// another, so two engines can live in one process (a test, a tool that plays two games).
+// What one engine keeps for itself beside its scene: its clock, its random source, and parts of its own
+// that the layers above define (the screen, the quality settings, the game's counters). Nothing of one engine
+// is seen by another, so two engines can live in one process (a test, a tool that plays two games).
 //
 // The engine this thread works with (Active) is the one it made, started, stepped, paused or quit last,
 // while that engine lives: during an engine's frame it is that engine. The free functions of the layers
@@ -77,6 +78,8 @@ class Engine {
 
     GameClock& clock() { return _clock; }
     const GameClock& clock() const { return _clock; }
+    // This engine's random source (Random::); it starts as the thread's source before any engine.
+    RandomGenerator& random() { return _random; }
 
     // This engine's own T (default-made on first use); T is a part a layer above keeps per engine.
     template <class T>
@@ -92,9 +95,12 @@ class Engine {
     }
 
     // The engine this thread works with (see above), or nullptr when that one is gone or there was none.
-    static Engine* Active();
+    static Engine* Active() { return t_active; }
     // The scene of Active(), or nullptr.
-    static Scene* ActiveScene();
+    static Scene* ActiveScene() {
+        Engine* engine = t_active;
+        return engine != nullptr ? engine->_scene.get() : nullptr;
+    }
 
   private:
     struct PartBase {
@@ -105,8 +111,15 @@ class Engine {
         T value{};
     };
 
-    // Makes this the engine the thread works with.
-    void Activate();
+    // Makes `engine` (or none) the one the thread works with.
+    static void Activate(Engine* engine) {
+        t_active = engine;
+        time_detail::activeClock = engine != nullptr ? &engine->_clock : &GameClock::Stopped();
+        Random::UseEngineSource(engine != nullptr ? &engine->_random : nullptr);
+    }
+
+    // Per thread, and never a destroyed engine: each engine clears it when it goes while it is the one.
+    static inline thread_local Engine* t_active = nullptr;
     void Reload();
     // Builds and validates a scene from the description; throws what the builder throws.
     std::unique_ptr<Scene> ReadScene();
@@ -114,6 +127,7 @@ class Engine {
     void BeginScene(std::unique_ptr<Scene> scene);
 
     GameClock _clock;
+    RandomGenerator _random;
     // Before the scene: parts outlive the scene's unloading, whose components may still read them.
     std::vector<std::unique_ptr<PartBase>> _parts;
     SceneBuilder _builder;

@@ -18,47 +18,12 @@ float GameClock::BeginFrame(double realSeconds) {
     return _deltaTime;
 }
 
-const GameClock& GameClock::Stopped() {
-    static const GameClock stopped;  // never changes
-    return stopped;
-}
-
-namespace {
-
-const GameClock& ActiveClock() {
-    const Engine* engine = Engine::Active();
-    return engine != nullptr ? engine->clock() : GameClock::Stopped();
-}
-
-}  // namespace
-
 namespace Time {
 
-float deltaTime() {
-    return ActiveClock().deltaTime();
-}
-float unscaledDeltaTime() {
-    return ActiveClock().unscaledDeltaTime();
-}
-float timeScale() {
-    return ActiveClock().timeScale();
-}
 void SetTimeScale(float scale) {
     if (Engine* engine = Engine::Active()) {
         engine->clock().SetTimeScale(scale);
     }
-}
-double time() {
-    return ActiveClock().time();
-}
-double unscaledTime() {
-    return ActiveClock().unscaledTime();
-}
-double realtimeSinceStartup() {
-    return ActiveClock().realtimeSinceStartup();
-}
-long long frameCount() {
-    return ActiveClock().frameCount();
 }
 
 }  // namespace Time

@@ -47,24 +47,49 @@ class GameClock {
     bool _inFixedStep = false;
 };
 
+namespace time_detail {
+inline constexpr GameClock StoppedClock{};
+// The clock of the engine this thread works with, which that engine keeps here beside Engine::Active():
+// game code asks for the frame time in every per-frame callback, and this read needs no call.
+inline thread_local const GameClock* activeClock = &StoppedClock;
+}  // namespace time_detail
+
+inline const GameClock& GameClock::Stopped() {
+    return time_detail::StoppedClock;
+}
+
 }  // namespace volley
 
 namespace volley::Time {
 
-float deltaTime();
-float unscaledDeltaTime();
+inline float deltaTime() {
+    return time_detail::activeClock->deltaTime();
+}
+inline float unscaledDeltaTime() {
+    return time_detail::activeClock->unscaledDeltaTime();
+}
 inline float fixedDeltaTime() {
     return GameClock::FixedStep;
 }
 inline float maximumDeltaTime() {
     return GameClock::MaximumDeltaTime;
 }
-float timeScale();
+inline float timeScale() {
+    return time_detail::activeClock->timeScale();
+}
 // On the clock of the engine this thread works with; without one there is no clock to change.
 void SetTimeScale(float scale);
-double time();
-double unscaledTime();
-double realtimeSinceStartup();
-long long frameCount();
+inline double time() {
+    return time_detail::activeClock->time();
+}
+inline double unscaledTime() {
+    return time_detail::activeClock->unscaledTime();
+}
+inline double realtimeSinceStartup() {
+    return time_detail::activeClock->realtimeSinceStartup();
+}
+inline long long frameCount() {
+    return time_detail::activeClock->frameCount();
+}
 
 }  // namespace volley::Time

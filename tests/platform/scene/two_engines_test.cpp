@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/components/physics.h"
@@ -39,6 +40,7 @@ struct Seen {
     const Camera* camera = nullptr;
     bool buttonHeld = false;
     bool hitWall = false;
+    int draw = 0;  // from the engine's random source
 };
 
 // Reads what game code reads every frame, starts a routine that waits half a second of game time and a
@@ -51,10 +53,11 @@ class Probe : public Component {
     }
     void Update() override {
         RaycastHit hit;
-        seen.push_back(Seen{Time::deltaTime(), Time::time(), Screen::width(),
-                            QualitySettings::GetQualityLevel(), Camera::main(), Input::GetMouseButton(0),
-                            Physics::Raycast(Vector3(0.0f), Vector3(1.0f, 0.0f, 0.0f), hit, 100.0f,
-                                             LayerMask::Everything())});
+        seen.push_back(Seen{
+            Time::deltaTime(), Time::time(), Screen::width(), QualitySettings::GetQualityLevel(),
+            Camera::main(), Input::GetMouseButton(0),
+            Physics::Raycast(Vector3(0.0f), Vector3(1.0f, 0.0f, 0.0f), hit, 100.0f, LayerMask::Everything()),
+            Random::Range(0, 1 << 30)});
     }
 
     std::vector<Seen> seen;
@@ -98,6 +101,7 @@ TEST(TwoEngines, EachSeesItsOwnTimeScreenQualityCameraInputAndPhysicsWhicheverGo
     for (const bool stillGoesFirst : {true, false}) {
         // `still` stands at time scale 0, paused, on a small screen at the top quality, its mouse button
         // held from its second frame, with a wall in its scene; `running` runs at twice the speed.
+        SeedAllRandomSources(9);  // the seed both engines' sources start from
         ScriptedInput stillInput;
         ScriptedInput runningInput;
         stillInput.Press(ScriptTime::Frame(2), Vector2(10.0f, 10.0f));
@@ -141,6 +145,11 @@ TEST(TwoEngines, EachSeesItsOwnTimeScreenQualityCameraInputAndPhysicsWhicheverGo
             EXPECT_FALSE(seen.hitWall);
         }
         ASSERT_EQ(ProbeOf(*still).seen.size(), 10u);
+        ASSERT_EQ(ProbeOf(*running).seen.size(), 10u);
+        for (std::size_t frame = 0; frame < 10; ++frame) {
+            EXPECT_EQ(ProbeOf(*still).seen[frame].draw, ProbeOf(*running).seen[frame].draw)
+                << "the same sequence from the same seed, whatever the other engine drew in between";
+        }
         EXPECT_FALSE(ProbeOf(*still).seen[0].buttonHeld);
         EXPECT_TRUE(ProbeOf(*still).seen[1].buttonHeld) << "pressed in its second frame";
         EXPECT_EQ(ProbeOf(*running).seen.back().time, running->clock().time());
