@@ -120,6 +120,7 @@ class Engine {
 
     // Per thread, and never a destroyed engine: each engine clears it when it goes while it is the one.
     static inline thread_local Engine* t_active = nullptr;
+
     void Reload();
     // Builds and validates a scene from the description; throws what the builder throws.
     std::unique_ptr<Scene> ReadScene();
