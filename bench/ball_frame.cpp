@@ -140,7 +140,7 @@ void BM_FramePhases(benchmark::State& state) {
             movers.push_back(mover);
         }
     }
-    PhysicsScene* physics = PhysicsScene::Current();
+    PhysicsScene* physics = field.engine().scene().Service<PhysicsScene>();
     BallFlight& flight = BallFlight::Of(field.engine().scene());
     const QueryFilter obstacles{RaycastMover::ObstacleMask, true};
     std::vector<ContactEvent> events;

@@ -9,30 +9,45 @@
 #include "platform/scene/time.h"
 
 namespace volley {
+namespace {
+
+Scene& PlayedScene(const char* call) {
+    Scene* scene = Engine::ActiveScene();
+    VOLLEY_ASSERT(scene != nullptr, std::string(call) + " needs a running scene");
+    return *scene;
+}
+
+}  // namespace
+
+FunctionTimerList& FunctionTimerList::Of(Scene& scene) {
+    if (FunctionTimerList* list = scene.Service<FunctionTimerList>()) {
+        return *list;
+    }
+    return *scene.AddService(std::make_unique<FunctionTimerList>());
+}
 
 std::shared_ptr<FunctionTimer> FunctionTimer::Create(Action action, float timer,
                                                      std::optional<std::string> timerName, bool unscaled) {
-    Engine* engine = Engine::Current();
-    VOLLEY_ASSERT(engine != nullptr && engine->HasScene(), "FunctionTimer::Create needs a running scene");
-    return Create(engine->scene(), std::move(action), timer, std::move(timerName), unscaled);
+    return Create(PlayedScene("FunctionTimer::Create"), std::move(action), timer, std::move(timerName),
+                  unscaled);
 }
 
 std::shared_ptr<FunctionTimer> FunctionTimer::Create(Scene& scene, Action action, float timer,
                                                      std::optional<std::string> timerName, bool unscaled) {
     InitIfNeeded(scene);
-    VOLLEY_ASSERT(initObject->scene() == &scene,
-                  "FunctionTimer::Create in a second scene while the first one's timers run");
+    FunctionTimerList& list = FunctionTimerList::Of(scene);
     GameObject* object = nullptr;
-    if (!freeObjects.empty()) {
-        object = freeObjects.back();
-        freeObjects.pop_back();
+    if (!list.freeObjects.empty()) {
+        object = list.freeObjects.back();
+        list.freeObjects.pop_back();
     } else {
-        object = scene.CreateObject("FunctionTimer", initObject);
+        object = scene.CreateObject("FunctionTimer", list.anchor);
         object->SetActive(false);
         object->AddComponent<FunctionTimerHook>();
     }
     auto created = std::make_shared<FunctionTimer>(std::move(action), timer, std::move(timerName), unscaled);
     created->timerObject = object;
+    created->list = &list;
     std::weak_ptr<FunctionTimer> weak = created;
     object->GetComponent<FunctionTimerHook>()->callback = [weak] {
         if (auto self = weak.lock()) {
@@ -40,18 +55,24 @@ std::shared_ptr<FunctionTimer> FunctionTimer::Create(Scene& scene, Action action
         }
     };
     object->SetActive(true);
-    activeTimerList.push_back(created);
+    list.active.push_back(created);
     return created;
 }
 
 void FunctionTimer::InitIfNeeded(Scene& scene) {
-    if (initObject != nullptr) {
+    FunctionTimerList& list = FunctionTimerList::Of(scene);
+    if (list.anchor != nullptr) {
         return;
     }
-    initObject = scene.CreateObject("FunctionTimers");
-    initObject->AddComponent<FunctionTimerAnchor>();
-    activeTimerList.clear();
-    freeObjects.clear();
+    list.anchor = scene.CreateObject("FunctionTimers");
+    list.anchor->AddComponent<FunctionTimerAnchor>();
+    list.active.clear();
+    list.freeObjects.clear();
+}
+
+std::size_t FunctionTimer::ActiveCount() {
+    Scene* scene = Engine::ActiveScene();
+    return scene != nullptr ? ActiveCount(*scene) : 0;
 }
 
 void FunctionTimer::Update() {
@@ -59,7 +80,8 @@ void FunctionTimer::Update() {
         return;
     }
     const auto keepAlive = shared_from_this();
-    timer -= unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
+    const GameClock& clock = timerObject->scene()->clock();
+    timer -= unscaled ? clock.unscaledDeltaTime() : clock.deltaTime();
     if (timer < 0.0f) {
         if (action) {
             action();
@@ -74,27 +96,32 @@ void FunctionTimer::DestroySelf() {
     }
     const auto keepAlive = shared_from_this();
     isDestroyed = true;
-    if (timerObject != nullptr && initObject != nullptr) {
+    if (timerObject != nullptr && list != nullptr && list->anchor != nullptr) {
         timerObject->GetComponent<FunctionTimerHook>()->callback = nullptr;
         timerObject->SetActive(false);
-        freeObjects.push_back(timerObject);
+        list->freeObjects.push_back(timerObject);
     }
     timerObject = nullptr;
-    RemoveTimer(this);
+    RemoveFromList();
 }
 
-void FunctionTimer::RemoveTimer(const FunctionTimer* timer) {
-    auto it =
-        std::find_if(activeTimerList.begin(), activeTimerList.end(),
-                     [timer](const std::shared_ptr<FunctionTimer>& entry) { return entry.get() == timer; });
-    if (it != activeTimerList.end()) {
-        activeTimerList.erase(it);
+void FunctionTimer::RemoveFromList() {
+    if (list == nullptr) {
+        return;
+    }
+    auto& active = list->active;
+    auto it = std::find_if(active.begin(), active.end(), [this](const std::shared_ptr<FunctionTimer>& entry) {
+        return entry.get() == this;
+    });
+    if (it != active.end()) {
+        active.erase(it);
     }
 }
 
-void FunctionTimer::StopTimer(const std::string& timerName) {
-    for (std::size_t i = 0; i < activeTimerList.size();) {
-        const std::shared_ptr<FunctionTimer> timer = activeTimerList[i];
+void FunctionTimer::StopTimer(Scene& scene, const std::string& timerName) {
+    auto& active = FunctionTimerList::Of(scene).active;
+    for (std::size_t i = 0; i < active.size();) {
+        const std::shared_ptr<FunctionTimer> timer = active[i];
         if (timer->timerName && *timer->timerName == timerName) {
             // Removes it from the list: the next one is now at i.
             timer->DestroySelf();
@@ -104,14 +131,22 @@ void FunctionTimer::StopTimer(const std::string& timerName) {
     }
 }
 
-void FunctionTimer::ForgetScene() {
-    for (const auto& timer : activeTimerList) {
+void FunctionTimer::StopTimer(const std::string& timerName) {
+    if (Scene* scene = Engine::ActiveScene()) {
+        StopTimer(*scene, timerName);
+    }
+}
+
+void FunctionTimer::ForgetScene(Scene& scene) {
+    FunctionTimerList& list = FunctionTimerList::Of(scene);
+    for (const auto& timer : list.active) {
         timer->isDestroyed = true;
         timer->timerObject = nullptr;
+        timer->list = nullptr;
     }
-    activeTimerList.clear();
-    freeObjects.clear();
-    initObject = nullptr;
+    list.active.clear();
+    list.freeObjects.clear();
+    list.anchor = nullptr;
 }
 
 }  // namespace volley

@@ -8,8 +8,10 @@
 // Each pending timer has its own hidden scene object named "FunctionTimer" under one anchor object,
 // whose frame hook steps it. A finished timer's object is deactivated and kept for the next timer, as
 // the scene offers no destruction of single objects; so the number of objects is that of the most
-// timers pending at once. The anchor and every pending timer belong to the scene they were made in and
-// are forgotten when it is unloaded (a reload): its timers never fire. Main thread only.
+// timers pending at once. The anchor and every pending timer belong to the scene they were made in (a
+// list of that scene's, FunctionTimerList), count the time of that scene's engine and are forgotten when
+// the scene is unloaded (a reload): its timers never fire. The calls without a scene take the scene
+// played by the engine this thread works with. Main thread only.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,17 +19,29 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene.h"
 
 namespace volley {
 
+class FunctionTimer;
 class GameObject;
-class Scene;
+
+// The pending timers of one scene, their anchor object and the hidden timer objects free for reuse.
+class FunctionTimerList : public SceneService {
+  public:
+    // The scene's list, made on first use.
+    static FunctionTimerList& Of(Scene& scene);
+
+    std::vector<std::shared_ptr<FunctionTimer>> active;
+    GameObject* anchor = nullptr;
+    std::vector<GameObject*> freeObjects;
+};
 
 class FunctionTimer : public std::enable_shared_from_this<FunctionTimer> {
   public:
     using Action = std::function<void()>;
 
-    // In the running engine's scene.
+    // In the scene played by the engine this thread works with.
     static std::shared_ptr<FunctionTimer> Create(Action action, float timer,
                                                  std::optional<std::string> timerName = std::nullopt,
                                                  bool unscaled = false);
@@ -35,12 +49,13 @@ class FunctionTimer : public std::enable_shared_from_this<FunctionTimer> {
                                                  std::optional<std::string> timerName = std::nullopt,
                                                  bool unscaled = false);
     // Stops every pending timer whose name equals `timerName`; a name no timer has does nothing.
+    static void StopTimer(Scene& scene, const std::string& timerName);
     static void StopTimer(const std::string& timerName);
-    static void RemoveTimer(const FunctionTimer* timer);
     // Makes the anchor object in `scene` and starts an empty list, unless the anchor exists.
     static void InitIfNeeded(Scene& scene);
-    // Pending timers, in creation order.
-    static std::size_t ActiveCount() { return activeTimerList.size(); }
+    // Pending timers.
+    static std::size_t ActiveCount(Scene& scene) { return FunctionTimerList::Of(scene).active.size(); }
+    static std::size_t ActiveCount();
 
     // One frame's step, called by the timer's hook.
     void Update();
@@ -53,22 +68,20 @@ class FunctionTimer : public std::enable_shared_from_this<FunctionTimer> {
     GameObject* object() const { return timerObject; }
 
     // Called by the anchor when its scene is unloaded.
-    static void ForgetScene();
+    static void ForgetScene(Scene& scene);
 
     FunctionTimer(Action action, float timer, std::optional<std::string> timerName, bool unscaled)
         : action(std::move(action)), timer(timer), timerName(std::move(timerName)), unscaled(unscaled) {}
 
   private:
-    static inline std::vector<std::shared_ptr<FunctionTimer>> activeTimerList;
-    static inline GameObject* initObject = nullptr;
-    // Hidden timer objects free for reuse.
-    static inline std::vector<GameObject*> freeObjects;
+    void RemoveFromList();
 
     Action action;
     float timer;
     std::optional<std::string> timerName;
     bool unscaled;
     GameObject* timerObject = nullptr;
+    FunctionTimerList* list = nullptr;  // nullptr once forgotten with its scene
     bool isDestroyed = false;
 };
 
@@ -86,7 +99,7 @@ class FunctionTimerHook : public Component {
 // Sits on the timers' anchor object; its destruction (the scene's unloading) forgets every timer.
 class FunctionTimerAnchor : public Component {
   public:
-    void OnDestroy() override { FunctionTimer::ForgetScene(); }
+    void OnDestroy() override { FunctionTimer::ForgetScene(*scene()); }
 };
 
 }  // namespace volley

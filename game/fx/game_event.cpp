@@ -6,7 +6,7 @@
 
 namespace volley {
 
-void GameEvent::Invoke() {
+void GameEvent::Invoke(const Scene* scene) {
     // By place, up to the end the list had when the raise began: listeners that join during it go after
     // that end, and those that leave become nulls. A raise inside an action walks the same list.
     struct Raise {
@@ -21,7 +21,8 @@ void GameEvent::Invoke() {
     } raise(*this);
     const std::size_t count = _listeners.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (GameEventListener* listener = _listeners[i]) {
+        GameEventListener* listener = _listeners[i];
+        if (listener != nullptr && (scene == nullptr || listener->scene() == scene)) {
             listener->InvokeEvent();
         }
     }

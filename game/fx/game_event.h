@@ -2,7 +2,9 @@
 // An event asset: a shared, named object that scene objects signal each other through without code.
 // Listeners (GameEventListener) join its set; Invoke runs every listener's response. The assets are
 // listed in the scene description's "assets" section "gameEvents" (a list of names) and referenced by
-// name; an asset lives for the whole process, its listeners come and go with their scene.
+// name; an asset lives for the whole process, its listeners come and go with their scene. A raise from a
+// scene reaches the listeners of that scene only: two engines that play the same description in one
+// process share the asset, not its raises.
 //
 // Invoke calls each listener that was in the set when the raise began and is still in it when its turn
 // comes, once, in the order they joined. A listener that leaves during the raise (an action disables it,
@@ -19,6 +21,7 @@
 namespace volley {
 
 class GameEventListener;
+class Scene;
 
 class GameEvent {
   public:
@@ -26,7 +29,8 @@ class GameEvent {
 
     const std::string& name() const { return _name; }
 
-    void Invoke();
+    // Every listener's response, or with `scene` those of the listeners in that scene.
+    void Invoke(const Scene* scene = nullptr);
     // Joining twice and leaving when absent change nothing.
     void AddListener(GameEventListener* listener);
     void RemoveListener(GameEventListener* listener);

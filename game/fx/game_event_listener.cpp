@@ -57,7 +57,7 @@ void GameEventListener::InvokeActions() {
 
 void GameEventRaiser::Invoke() {
     VOLLEY_ASSERT(_gameEvent != nullptr, Describe() + ": _gameEvent is not set");
-    _gameEvent->Invoke();
+    _gameEvent->Invoke(scene());
 }
 
 }  // namespace volley

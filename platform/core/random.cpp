@@ -80,9 +80,19 @@ float RandomGenerator::NextFloat(float min, float max) {
 
 namespace Random {
 
-RandomGenerator& Source() {
-    static RandomGenerator source(ClockSeed());
+namespace {
+thread_local RandomGenerator* t_engineSource = nullptr;
+}  // namespace
+
+RandomGenerator& SourceBeforeEngines() {
+    thread_local RandomGenerator source(ClockSeed());
     return source;
+}
+void UseEngineSource(RandomGenerator* source) {
+    t_engineSource = source;
+}
+RandomGenerator& Source() {
+    return t_engineSource != nullptr ? *t_engineSource : SourceBeforeEngines();
 }
 void InitState(std::uint64_t seed) {
     Source().Seed(seed);

@@ -23,7 +23,11 @@ class RandomGenerator {
     std::uint32_t _state[4];
 };
 
-// The engine's random source, used by game code for counts, orientations and speeds.
+// The engine's random source, used by game code for counts, orientations and speeds. Each engine has its
+// own, so that a second engine's draws never change the first one's sequence; the functions below use
+// that of the engine this thread works with (the engine hands it over with UseEngineSource). Without an
+// engine they use the source this thread's next engines start from: a seed given before the engine is
+// made (--seed, a replay's) is the seed of the engine's source. Main thread only.
 namespace Random {
 
 void InitState(std::uint64_t seed);
@@ -32,6 +36,10 @@ int Range(int minInclusive, int maxExclusive);
 // Float in [min, max], both ends included.
 float Range(float min, float max);
 RandomGenerator& Source();
+// Seeded from the clock unless InitState was called without an engine.
+RandomGenerator& SourceBeforeEngines();
+// Called by the engine only: its source while it is the thread's engine, or nullptr for none.
+void UseEngineSource(RandomGenerator* source);
 
 }  // namespace Random
 

@@ -3,15 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/assert.h"
+#include "platform/scene/engine.h"
 
 namespace volley {
 namespace {
-
-// Live systems, newest last; the newest is the one of the scene being played.
-std::vector<InputSystem*>& LiveSystems() {
-    static std::vector<InputSystem*> systems;
-    return systems;
-}
 
 bool IsTouchEvent(InputEventType type) {
     return type == InputEventType::TouchDown || type == InputEventType::TouchMove ||
@@ -20,17 +15,11 @@ bool IsTouchEvent(InputEventType type) {
 
 }  // namespace
 
-InputSystem::InputSystem(InputBackend* backend) : _backend(backend) {
-    LiveSystems().push_back(this);
-}
-
-InputSystem::~InputSystem() {
-    auto& systems = LiveSystems();
-    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
-}
+InputSystem::InputSystem(InputBackend* backend) : _backend(backend) {}
 
 InputSystem* InputSystem::Current() {
-    return LiveSystems().empty() ? nullptr : LiveSystems().back();
+    const Scene* scene = Engine::ActiveScene();
+    return scene != nullptr ? scene->Service<InputSystem>() : nullptr;
 }
 
 const Touch& InputSystem::GetTouch(int index) const {

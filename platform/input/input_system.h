@@ -47,11 +47,10 @@ class InputSystem : public SceneService {
 
     // The back end is not owned; it must outlive the system (it usually outlives every scene).
     explicit InputSystem(InputBackend* backend = nullptr);
-    ~InputSystem() override;
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The input of the scene being played (the latest one made).
+    // The input of the scene played by the engine this thread works with (Engine::ActiveScene), or nullptr.
     static InputSystem* Current();
 
     void SetBackend(InputBackend* backend) { _backend = backend; }
@@ -98,8 +97,8 @@ class InputSystem : public SceneService {
     int _mouseFinger = -1;  // the finger that drives mouse button 0, or -1
 };
 
-// The current frame's input of the scene being played, for game code. Without an input system there
-// are no touches and no buttons down.
+// The current frame's input of the scene being played (InputSystem::Current()), for game code. Without an
+// input system there are no touches and no buttons down.
 namespace Input {
 int touchCount();
 // index from 0 to touchCount() - 1; anything else is a programming error.

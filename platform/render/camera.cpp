@@ -4,20 +4,31 @@
 #include <cmath>
 
 #include "platform/render/screen.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
 namespace volley {
 namespace {
 
-std::vector<Camera*>& LiveCameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// The enabled cameras of one scene, in the order they were enabled.
+struct CameraList : SceneService {
+    std::vector<Camera*> cameras;
+};
+
+const std::vector<Camera*>& NoCameras() {
+    static const std::vector<Camera*> none;
+    return none;
+}
+
+const Display& DisplayOf(const Scene* scene) {
+    return scene != nullptr && scene->engine() != nullptr ? Screen::Of(*scene->engine())
+                                                          : Display::Headless();
 }
 
 }  // namespace
 
-Camera* Camera::main() {
-    const auto& cameras = LiveCameras();
+Camera* Camera::main(const Scene& scene) {
+    const auto& cameras = allCameras(scene);
     for (Camera* camera : cameras) {
         if (camera->_main) {
             return camera;
@@ -26,24 +37,41 @@ Camera* Camera::main() {
     return cameras.empty() ? nullptr : cameras.front();
 }
 
+const std::vector<Camera*>& Camera::allCameras(const Scene& scene) {
+    const CameraList* list = scene.Service<CameraList>();
+    return list != nullptr ? list->cameras : NoCameras();
+}
+
+Camera* Camera::main() {
+    const Scene* scene = Engine::ActiveScene();
+    return scene != nullptr ? main(*scene) : nullptr;
+}
+
 const std::vector<Camera*>& Camera::allCameras() {
-    return LiveCameras();
+    const Scene* scene = Engine::ActiveScene();
+    return scene != nullptr ? allCameras(*scene) : NoCameras();
 }
 
 void Camera::OnEnable() {
-    LiveCameras().push_back(this);
+    Scene& owner = *scene();
+    CameraList* list = owner.Service<CameraList>();
+    if (list == nullptr) {
+        list = owner.AddService(std::make_unique<CameraList>());
+    }
+    list->cameras.push_back(this);
 }
 
 void Camera::OnDisable() {
-    auto& cameras = LiveCameras();
-    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+    if (CameraList* list = scene()->Service<CameraList>()) {
+        std::erase(list->cameras, this);
+    }
 }
 
 int Camera::pixelWidth() const {
-    return Screen::width();
+    return DisplayOf(scene()).width();
 }
 int Camera::pixelHeight() const {
-    return Screen::height();
+    return DisplayOf(scene()).height();
 }
 float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());

@@ -1,6 +1,6 @@
 #pragma once
 // A camera looking along its object's forward axis (local +z; local +y is up on the screen, local +x to
-// the right). It covers the whole screen (Screen::width() x Screen::height()), whose pixel coordinates
+// the right). It covers the whole screen of its scene's engine (Screen::Of), whose pixel coordinates
 // start at the bottom left with y up. Perspective cameras take a vertical field of view in degrees;
 // orthographic ones half the view's height in world units.
 //
@@ -21,8 +21,11 @@ namespace volley {
 
 class Camera : public Component {
   public:
-    // The first enabled camera marked main, or else the first enabled camera; nullptr without one.
-    // Cameras count in the order they were enabled.
+    // The first enabled camera of `scene` marked main, or else its first enabled camera; nullptr without
+    // one. Cameras count in the order they were enabled.
+    static Camera* main(const Scene& scene);
+    static const std::vector<Camera*>& allCameras(const Scene& scene);
+    // The same in the scene played by the engine this thread works with (Engine::ActiveScene).
     static Camera* main();
     static const std::vector<Camera*>& allCameras();
 

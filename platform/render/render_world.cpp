@@ -10,6 +10,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
 namespace volley {
@@ -67,15 +68,20 @@ void RenderWorld::AddParticles(RenderFrame& frame, const Renderer& renderer) con
 
 void RenderWorld::BuildFrame(RenderFrame& frame) const {
     frame.Clear();
-    frame.viewportWidth = Screen::width();
-    frame.viewportHeight = Screen::height();
+    // The screen and the quality of the engine that runs this world's scene.
+    Engine* engine = owner() != nullptr ? owner()->engine() : nullptr;
+    const Display& display = engine != nullptr ? Screen::Of(*engine) : Display::Headless();
+    frame.viewportWidth = display.width();
+    frame.viewportHeight = display.height();
     frame.msaaSamples = 1;
     frame.renderScale = 1.0f;
-    if (const RenderPipelineSettings* pipeline = QualitySettings::renderPipeline()) {
+    const RenderPipelineSettings* pipeline =
+        engine != nullptr ? QualitySettings::Of(*engine).renderPipeline() : QualitySettings::renderPipeline();
+    if (pipeline != nullptr) {
         frame.msaaSamples = pipeline->msaaSampleCount;
         frame.renderScale = pipeline->renderScale;
     }
-    const Camera* camera = Camera::main();
+    const Camera* camera = owner() != nullptr ? Camera::main(*owner()) : nullptr;
     if (camera != nullptr) {
         frame.hasCamera = true;
         frame.view = camera->ViewMatrix();

@@ -2,57 +2,81 @@
 
 #include <algorithm>
 
-namespace volley::Screen {
+#include "platform/scene/engine.h"
+
+namespace volley {
+
+void Display::SetSize(int width, int height) {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+    _safeArea = Rect{0.0f, 0.0f, static_cast<float>(_width), static_cast<float>(_height)};
+}
+
+void Display::SetPixelsPerPoint(float pixels) {
+    if (pixels >= 0.125f && pixels <= 64.0f) {  // also false for NaN
+        _pixelsPerPoint = pixels;
+    }
+}
+
+const Display& Display::Headless() {
+    static const Display headless;  // never changes
+    return headless;
+}
+
 namespace {
 
-struct Display {
-    int width = DefaultWidth;
-    int height = DefaultHeight;
-    Rect safeArea{0.0f, 0.0f, static_cast<float>(DefaultWidth), static_cast<float>(DefaultHeight)};
-    float pixelsPerPoint = 1.0f;
+// What the engine keeps: a display that starts as this thread's display without an engine.
+struct EngineDisplay {
+    EngineDisplay();
+    Display display;
 };
 
-Display& State() {
-    static Display display;
-    return display;
+// The display of this thread's front end while it has no engine, which new engines start with.
+thread_local Display t_beforeEngines;
+
+EngineDisplay::EngineDisplay() : display(t_beforeEngines) {}
+
+Display& Used() {
+    Engine* engine = Engine::Active();
+    return engine != nullptr ? Screen::Of(*engine) : t_beforeEngines;
 }
 
 }  // namespace
 
-int width() {
-    return State().width;
-}
-int height() {
-    return State().height;
-}
-Rect safeArea() {
-    return State().safeArea;
+namespace Screen {
+
+Display& Of(Engine& engine) {
+    return engine.Part<EngineDisplay>().display;
 }
 
+int width() {
+    return Used().width();
+}
+int height() {
+    return Used().height();
+}
+Rect safeArea() {
+    return Used().safeArea();
+}
 float pixelsPerPoint() {
-    return State().pixelsPerPoint;
+    return Used().pixelsPerPoint();
 }
 
 void SetSize(int width, int height) {
-    Display& display = State();
-    display.width = std::max(1, width);
-    display.height = std::max(1, height);
-    display.safeArea =
-        Rect{0.0f, 0.0f, static_cast<float>(display.width), static_cast<float>(display.height)};
+    Used().SetSize(width, height);
 }
 
 void SetSafeArea(const Rect& area) {
-    State().safeArea = area;
+    Used().SetSafeArea(area);
 }
 
 void SetPixelsPerPoint(float pixels) {
-    if (pixels >= 0.125f && pixels <= 64.0f) {  // also false for NaN
-        State().pixelsPerPoint = pixels;
-    }
+    Used().SetPixelsPerPoint(pixels);
 }
 
 void Reset() {
-    State() = Display{};
+    Used() = Display{};
 }
 
-}  // namespace volley::Screen
+}  // namespace Screen
+}  // namespace volley

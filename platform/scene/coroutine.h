@@ -26,6 +26,9 @@ class Routine {
   public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
+        // The wait's length as the routine asked for it; its scheduler turns it into wakeAt on its scene's
+        // clock once the routine has suspended.
+        double waitSeconds = 0.0;
         double wakeAt = 0.0;
         std::exception_ptr failure;
 
@@ -73,15 +76,12 @@ struct Coroutine {
     bool operator==(const Coroutine&) const = default;
 };
 
-double CurrentScaledTime();
-double CurrentRealTime();
-
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept {
         handle.promise().wait = WaitKind::ScaledSeconds;
-        handle.promise().wakeAt = CurrentScaledTime() + seconds;
+        handle.promise().waitSeconds = seconds;
     }
     void await_resume() const noexcept {}
 };
@@ -91,7 +91,7 @@ struct WaitForSecondsRealtime {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle handle) const noexcept {
         handle.promise().wait = WaitKind::RealtimeSeconds;
-        handle.promise().wakeAt = CurrentRealTime() + seconds;
+        handle.promise().waitSeconds = seconds;
     }
     void await_resume() const noexcept {}
 };

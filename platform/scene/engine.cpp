@@ -12,37 +12,30 @@
 
 namespace volley {
 namespace {
-// Live engines, newest last. Each one leaves the list when it goes, whatever the order, so Current() never
-// names a destroyed engine.
-std::vector<Engine*>& LiveEngines() {
-    static std::vector<Engine*> engines;
-    return engines;
-}
 // Keeps 100 steps in 2 s of 1/60 s frames despite float rounding of the frame time.
 constexpr double StepTolerance = 1e-6;
 }  // namespace
 
-Engine::Engine(SceneBuilder builder) : _builder(std::move(builder)) {
-    TimeControl::Reset();
-    LiveEngines().push_back(this);
+Engine::Engine(SceneBuilder builder) : _random(Random::SourceBeforeEngines()), _builder(std::move(builder)) {
+    Activate(this);
 }
 
 Engine::~Engine() {
+    // The scene's components are told of their end with their own engine active; then the thread goes
+    // back to the engine it worked with before, which another engine's end never leaves destroyed.
+    Engine* const before = t_active;
+    Activate(this);
     if (_scene) {
         _scene->Unload();
         _scene.reset();
     }
-    auto& engines = LiveEngines();
-    engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
-}
-
-Engine* Engine::Current() {
-    return LiveEngines().empty() ? nullptr : LiveEngines().back();
+    Activate(before == this ? nullptr : before);
 }
 
 std::unique_ptr<Scene> Engine::ReadScene() {
     std::unique_ptr<Scene> scene = _builder();
     VOLLEY_ASSERT(scene != nullptr, "the scene builder returned no scene");
+    scene->AttachEngine(*this);
     scene->Validate();
     return scene;
 }
@@ -56,6 +49,7 @@ void Engine::BeginScene(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::Start() {
+    Activate(this);
     if (!_scene) {
         BeginScene(ReadScene());
     }
@@ -63,6 +57,7 @@ void Engine::Start() {
 
 void Engine::Step(double realSeconds) {
     VOLLEY_ASSERT(_scene != nullptr, "Engine::Step before Engine::Start");
+    Activate(this);
     if (_reloadRequested) {
         Reload();  // asked for between frames
     }
@@ -70,21 +65,21 @@ void Engine::Step(double realSeconds) {
     ++_frames;
     using Clock = std::chrono::steady_clock;
     const auto frameStart = Clock::now();
-    const float deltaTime = TimeControl::BeginFrame(realSeconds);
+    const float deltaTime = _clock.BeginFrame(realSeconds);
     Scene& scene = *_scene;
     scene.BeginFrame();
     scene.RunPendingStarts();
     _accumulator += deltaTime;
-    const double step = Time::fixedDeltaTime();
+    const double step = GameClock::FixedStep;
     const auto physicsStart = Clock::now();
     while (_accumulator + StepTolerance >= step) {
         _accumulator -= step;
         ++_physicsSteps;
-        TimeControl::EnterFixedStep();
+        _clock.EnterFixedStep();
         scene.RunPendingStarts();
         scene.RunFixedUpdate();
         scene.AfterFixedStep();
-        TimeControl::LeaveFixedStep();
+        _clock.LeaveFixedStep();
     }
     if (_accumulator < 0.0) {
         _accumulator = 0.0;
@@ -96,7 +91,7 @@ void Engine::Step(double realSeconds) {
     scene.RunLateUpdate();
     const auto drawStart = Clock::now();
     scene.EndFrame();
-    PlayerPrefs::FlushIfDue(Time::realtimeSinceStartup());
+    PlayerPrefs::FlushIfDue(_clock.realtimeSinceStartup());
     _inFrame = false;
     // The drawing's share counts the preference flush after it too (nothing, in nearly every frame).
     const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
@@ -139,6 +134,7 @@ void Engine::Reload() {
 }
 
 void Engine::SetPaused(bool paused) {
+    Activate(this);
     if (_scene) {
         _scene->SendApplicationPause(paused);
     }
@@ -148,6 +144,7 @@ void Engine::SetPaused(bool paused) {
 }
 
 void Engine::Quit() {
+    Activate(this);
     if (_scene) {
         _scene->SendApplicationQuit();
     }
@@ -162,7 +159,7 @@ void Engine::Quit() {
 namespace SceneManager {
 void LoadScene(int buildIndex) {
     VOLLEY_ASSERT(buildIndex == 0, "the build has one scene, index 0");
-    Engine* engine = Engine::Current();
+    Engine* engine = Engine::Active();
     VOLLEY_ASSERT(engine != nullptr, "no engine runs a scene");
     engine->RequestReload();
 }

@@ -11,9 +11,21 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/scene/type_slot.h"
 
 namespace volley {
+
+// What one engine keeps for itself beside its scene: its clock, its random source, and parts of its own
+// that the layers above define (the screen, the quality settings, the game's counters). Nothing of one engine
+// is seen by another, so two engines can live in one process (a test, a tool that plays two games).
+//
+// The engine this thread works with (Active) is the one it made, started, stepped, paused or quit last,
+// while that engine lives: during an engine's frame it is that engine. The free functions of the layers
+// above (Time::, Screen::, Input::, Physics::) read it; a scene and its components reach their own engine
+// through Scene::engine().
 
 // Where the real time of the latest frame went, for a debug overlay: the physics steps, the rest of the
 // update (input, starts, frame callbacks, routines, late callbacks) and the drawing (services' EndFrame).
@@ -64,17 +76,61 @@ class Engine {
     int reloads() const { return _reloads; }
     const FrameTimings& lastFrameTimings() const { return _timings; }
 
-    // The engine of the running game (the newest one alive), for scene reloads and quitting from
-    // components; nullptr when none is alive.
-    static Engine* Current();
+    GameClock& clock() { return _clock; }
+    const GameClock& clock() const { return _clock; }
+    // This engine's random source (Random::); it starts as the thread's source before any engine.
+    RandomGenerator& random() { return _random; }
+
+    // This engine's own T (default-made on first use); T is a part a layer above keeps per engine.
+    template <class T>
+    T& Part() {
+        const std::size_t slot = TypeSlots<Engine>::Of<T>();
+        if (slot >= _parts.size()) {
+            _parts.resize(slot + 1);
+        }
+        if (!_parts[slot]) {
+            _parts[slot] = std::make_unique<Holder<T>>();
+        }
+        return static_cast<Holder<T>&>(*_parts[slot]).value;
+    }
+
+    // The engine this thread works with (see above), or nullptr when that one is gone or there was none.
+    static Engine* Active() { return t_active; }
+    // The scene of Active(), or nullptr.
+    static Scene* ActiveScene() {
+        Engine* engine = t_active;
+        return engine != nullptr ? engine->_scene.get() : nullptr;
+    }
 
   private:
+    struct PartBase {
+        virtual ~PartBase() = default;
+    };
+    template <class T>
+    struct Holder : PartBase {
+        T value{};
+    };
+
+    // Makes `engine` (or none) the one the thread works with.
+    static void Activate(Engine* engine) {
+        t_active = engine;
+        time_detail::activeClock = engine != nullptr ? &engine->_clock : &GameClock::Stopped();
+        Random::UseEngineSource(engine != nullptr ? &engine->_random : nullptr);
+    }
+
+    // Per thread, and never a destroyed engine: each engine clears it when it goes while it is the one.
+    static inline thread_local Engine* t_active = nullptr;
+
     void Reload();
     // Builds and validates a scene from the description; throws what the builder throws.
     std::unique_ptr<Scene> ReadScene();
     // Attaches the services and creates and enables the components of `scene`, which becomes current.
     void BeginScene(std::unique_ptr<Scene> scene);
 
+    GameClock _clock;
+    RandomGenerator _random;
+    // Before the scene: parts outlive the scene's unloading, whose components may still read them.
+    std::vector<std::unique_ptr<PartBase>> _parts;
     SceneBuilder _builder;
     std::vector<SceneHook> _sceneHooks;
     std::unique_ptr<Scene> _scene;
@@ -89,7 +145,8 @@ class Engine {
 };
 
 namespace SceneManager {
-// Reloads the game scene (the only scene of the build, index 0) at the end of the frame.
+// Reloads the game scene (the only scene of the build, index 0) of the engine this thread works with at
+// the end of the frame.
 void LoadScene(int buildIndex);
 }  // namespace SceneManager
 

@@ -11,13 +11,6 @@ namespace volley {
 // Small tolerance so that a wait of 0.3 s ends after 18 frames of 1/60 s despite rounding of the frame time.
 constexpr double WaitTolerance = 1e-7;
 
-double CurrentScaledTime() {
-    return Time::time();
-}
-double CurrentRealTime() {
-    return Time::realtimeSinceStartup();
-}
-
 RoutineScheduler::~RoutineScheduler() {
     Clear();
 }
@@ -30,7 +23,7 @@ std::optional<Coroutine> RoutineScheduler::Start(Component* owner, Routine routi
     entry->id = ++_nextId;
     entry->owner = owner;
     entry->handle = routine.Release();
-    entry->startedFrame = Time::frameCount();
+    entry->startedFrame = _clock->frameCount();
     Entry& ref = *entry;
     _entries.push_back(std::move(entry));
     if (!Resume(ref)) {
@@ -41,11 +34,19 @@ std::optional<Coroutine> RoutineScheduler::Start(Component* owner, Routine routi
 
 bool RoutineScheduler::Resume(Entry& entry) {
     entry.running = true;
-    entry.handle.promise().wait = WaitKind::None;
+    Routine::promise_type& promise = entry.handle.promise();
+    promise.wait = WaitKind::None;
     ++_resumeDepth;
     entry.handle.resume();
     --_resumeDepth;
     entry.running = false;
+    // A wait ends at the time of the frame in which it began plus its length (the clock stands still
+    // while a frame's routines run).
+    if (promise.wait == WaitKind::ScaledSeconds) {
+        promise.wakeAt = _clock->time() + promise.waitSeconds;
+    } else if (promise.wait == WaitKind::RealtimeSeconds) {
+        promise.wakeAt = _clock->realtimeSinceStartup() + promise.waitSeconds;
+    }
     if (entry.handle.promise().failure) {
         try {
             std::rethrow_exception(entry.handle.promise().failure);
@@ -120,8 +121,8 @@ bool RoutineScheduler::IsRunning(Coroutine handle) const {
 }
 
 void RoutineScheduler::ResumeDue(long long frame) {
-    const double now = Time::time();
-    const double realNow = Time::realtimeSinceStartup();
+    const double now = _clock->time();
+    const double realNow = _clock->realtimeSinceStartup();
     // Routines started during this phase wait for the next frame.
     const std::size_t count = _entries.size();
     for (std::size_t i = 0; i < count; ++i) {

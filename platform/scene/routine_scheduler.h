@@ -9,6 +9,7 @@
 namespace volley {
 
 class Component;
+class GameClock;
 
 class RoutineScheduler {
   public:
@@ -16,6 +17,9 @@ class RoutineScheduler {
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
+
+    // The clock whose time the waits count: the scene's engine's. Not owned; it outlives the scheduler.
+    void SetClock(const GameClock& clock) { _clock = &clock; }
 
     // Runs the first step at once; returns none when the routine finished within it.
     std::optional<Coroutine> Start(Component* owner, Routine routine);
@@ -45,6 +49,7 @@ class RoutineScheduler {
     Entry* FindEntry(std::uint64_t id);
     void Compact();
 
+    const GameClock* _clock = nullptr;
     std::vector<std::unique_ptr<Entry>> _entries;
     std::uint64_t _nextId = 0;
     int _resumeDepth = 0;

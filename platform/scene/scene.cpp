@@ -1,20 +1,45 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
 #include "platform/scene/component_registry.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/fetch_ahead.h"
 #include "platform/scene/guarded_call.h"
 #include "platform/scene/time.h"
 
 namespace volley {
 
-Scene::Scene() {
-    static std::uint64_t scenes = 0;
-    _serial = ++scenes;
+Scene::Scene() : _clock(&GameClock::Stopped()) {
+    // Process-wide on purpose: a serial names one scene among all of the process's engines.
+    static std::atomic<std::uint64_t> scenes{0};
+    _serial = scenes.fetch_add(1, std::memory_order_relaxed) + 1;
+    _routines.SetClock(*_clock);
+}
+
+void Scene::AttachEngine(Engine& engine) {
+    VOLLEY_ASSERT(_engine == nullptr || _engine == &engine, "a scene belongs to one engine");
+    _engine = &engine;
+    _clock = &engine.clock();
+    _routines.SetClock(*_clock);
+}
+
+void Scene::PlaceService(std::size_t slot, std::unique_ptr<SceneService> service) {
+    service->_owner = this;
+    if (slot >= _serviceSlots.size()) {
+        _serviceSlots.resize(slot + 1, nullptr);
+    }
+    if (SceneService* previous = _serviceSlots[slot]) {
+        std::erase(_serviceOrder, previous);
+        std::erase_if(_services, [previous](const auto& owned) { return owned.get() == previous; });
+    }
+    _serviceSlots[slot] = service.get();
+    _serviceOrder.push_back(service.get());
+    _services.push_back(std::move(service));
 }
 
 Scene::~Scene() {
@@ -367,7 +392,7 @@ void Scene::RunUpdate() {
 }
 
 void Scene::RunRoutines() {
-    _routines.ResumeDue(Time::frameCount());
+    _routines.ResumeDue(_clock->frameCount());
 }
 
 void Scene::RunLateUpdate() {
@@ -451,7 +476,10 @@ void Scene::Unload() {
         list.clear();
     }
     _serviceOrder.clear();
-    _services.clear();
+    std::fill(_serviceSlots.begin(), _serviceSlots.end(), nullptr);
+    while (!_services.empty()) {
+        _services.pop_back();  // the newest first: a service may hold one added before it
+    }
     _roots.clear();
     _templates.clear();
     _objects.clear();

@@ -25,10 +25,13 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene_fault.h"
+#include "platform/scene/type_slot.h"
 
 namespace volley {
 
 struct CloneMap;
+class Engine;
+class GameClock;
 
 // A subsystem attached to a scene (physics, input, user interface), found by type.
 class SceneService {
@@ -65,6 +68,14 @@ class Scene {
 
     // A number no other scene of this process has had: what is cached about a scene keys on it.
     std::uint64_t serial() const { return _serial; }
+
+    // The engine that runs this scene, or nullptr for a scene no engine runs (a test's, a tool's). The
+    // engine attaches itself once, before the scene is validated; the scene's routines, timers and tweens
+    // then keep the engine's time.
+    Engine* engine() const { return _engine; }
+    void AttachEngine(Engine& engine);
+    // The engine's clock, or one that never started without an engine.
+    const GameClock& clock() const { return *_clock; }
 
     // Objects.
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -114,17 +125,17 @@ class Scene {
 
     RoutineScheduler& routines() { return _routines; }
 
+    // Found by the type's slot: game code looks services up every step (the physics of a ball's cast).
     template <class T>
     T* Service() const {
-        auto it = _services.find(typeid(T));
-        return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = TypeSlots<SceneService>::Of<T>();
+        return slot < _serviceSlots.size() ? static_cast<T*>(_serviceSlots[slot]) : nullptr;
     }
+    // A second service of the same type takes the first one's place.
     template <class T>
     T* AddService(std::unique_ptr<T> service) {
         T* raw = service.get();
-        raw->_owner = this;
-        _services[typeid(T)] = std::move(service);
-        _serviceOrder.push_back(raw);
+        PlaceService(TypeSlots<SceneService>::Of<T>(), std::move(service));
         return raw;
     }
 
@@ -167,6 +178,7 @@ class Scene {
         std::size_t holes = 0;
     };
 
+    void PlaceService(std::size_t slot, std::unique_ptr<SceneService> service);
     void Awake(Component& component);
     void Refresh(Component& component);
     void Enable(Component& component);
@@ -191,8 +203,12 @@ class Scene {
     int _movedLists = 0;
     std::uint32_t _nextObjectIndex = 0;
     RoutineScheduler _routines;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> _services;
+    // Owned in the order they were added (and destroyed in the reverse order); found by slot.
+    std::vector<std::unique_ptr<SceneService>> _services;
+    std::vector<SceneService*> _serviceSlots;
     std::vector<SceneService*> _serviceOrder;
+    Engine* _engine = nullptr;
+    const GameClock* _clock;
     std::uint64_t _serial;
     bool _begun = false;
     bool _validated = false;

@@ -13,8 +13,7 @@ namespace volley {
 namespace {
 
 Scene* PlayedScene() {
-    Engine* engine = Engine::Current();
-    return engine != nullptr && engine->HasScene() ? &engine->scene() : nullptr;
+    return Engine::ActiveScene();
 }
 
 float OutQuad(float t) {
@@ -68,7 +67,7 @@ void TweenRunner::Apply(Tween& tween, float t) {
 }
 
 void TweenRunner::AfterUpdate() {
-    const float deltaTime = Time::deltaTime();
+    const float deltaTime = owner()->clock().deltaTime();
     for (std::size_t i = 0; i < _tweens.size(); ++i) {
         Tween& tween = _tweens[i];
         if (!tween.alive) {
@@ -123,26 +122,38 @@ TweenBuilder ScaleTo(GameObject* target, float endValue, float duration) {
     return TweenBuilder(scene, TweenRunner::Of(*scene).Add(target, endValue, duration));
 }
 
+void Kill(Scene& scene, TweenHandle handle) {
+    TweenRunner::Of(scene).Kill(handle);
+}
+
 void Kill(TweenHandle handle) {
     if (Scene* scene = PlayedScene()) {
-        TweenRunner::Of(*scene).Kill(handle);
+        Kill(*scene, handle);
     }
+}
+
+bool IsActive(Scene& scene, TweenHandle handle) {
+    return TweenRunner::Of(scene).Find(handle) != nullptr;
 }
 
 bool IsActive(TweenHandle handle) {
     Scene* scene = PlayedScene();
-    return scene != nullptr && TweenRunner::Of(*scene).Find(handle) != nullptr;
+    return scene != nullptr && IsActive(*scene, handle);
 }
 
-bool Restart(TweenHandle handle) {
-    Scene* scene = PlayedScene();
-    TweenRunner::Tween* tween = scene != nullptr ? TweenRunner::Of(*scene).Find(handle) : nullptr;
+bool Restart(Scene& scene, TweenHandle handle) {
+    TweenRunner::Tween* tween = TweenRunner::Of(scene).Find(handle);
     if (tween == nullptr) {
         return false;
     }
     tween->elapsed = 0.0f;
     tween->target->SetLocalScale(Vector3(tween->from));
     return true;
+}
+
+bool Restart(TweenHandle handle) {
+    Scene* scene = PlayedScene();
+    return scene != nullptr && Restart(*scene, handle);
 }
 
 int ActiveCount(Scene& scene) {

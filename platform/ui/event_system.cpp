@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/input_system.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -13,11 +14,6 @@
 
 namespace volley {
 namespace {
-
-std::vector<EventSystem*>& LiveSystems() {
-    static std::vector<EventSystem*> systems;
-    return systems;
-}
 
 Selectable* LiveSelectable(const GameObject& object) {
     for (Selectable* selectable : object.GetComponents<Selectable>()) {
@@ -30,17 +26,9 @@ Selectable* LiveSelectable(const GameObject& object) {
 
 }  // namespace
 
-EventSystem::EventSystem() {
-    LiveSystems().push_back(this);
-}
-
-EventSystem::~EventSystem() {
-    auto& systems = LiveSystems();
-    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
-}
-
 EventSystem* EventSystem::current() {
-    return LiveSystems().empty() ? nullptr : LiveSystems().back();
+    const Scene* scene = Engine::ActiveScene();
+    return scene != nullptr ? scene->Service<EventSystem>() : nullptr;
 }
 
 GameObject* EventSystem::RaycastAt(const Vector2& position) const {

@@ -30,12 +30,12 @@ class Selectable;
 
 class EventSystem : public SceneService, public PointerReader {
   public:
-    EventSystem();
-    ~EventSystem() override;
+    EventSystem() = default;
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    // The event system of the scene being played (the latest one made), or nullptr.
+    // The event system of the scene played by the engine this thread works with (Engine::ActiveScene),
+    // or nullptr.
     static EventSystem* current();
 
     GameObject* currentSelectedGameObject() const { return _selected; }

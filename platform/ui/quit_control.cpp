@@ -5,7 +5,7 @@
 namespace volley {
 
 void QuitControl::Quit() {
-    if (Engine* engine = Engine::Current()) {
+    if (Engine* engine = scene() != nullptr ? scene()->engine() : nullptr) {
         engine->RequestQuit();
     }
 }

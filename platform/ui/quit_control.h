@@ -1,6 +1,6 @@
 #pragma once
 // A control that ends the game: its Quit (bound to a button's click in the scene description) asks the
-// running engine to quit, the same way the window's close button does, so every component hears quit
+// engine of its scene to quit, the same way the window's close button does, so every component hears quit
 // and the preferences are written. A front end without a way to quit (the browser) leaves its object
 // inactive; the window's front end shows it.
 #include "platform/scene/component.h"

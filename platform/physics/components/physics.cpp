@@ -1,11 +1,13 @@
 #include "platform/physics/components/physics.h"
 
 #include "platform/core/assert.h"
+#include "platform/scene/engine.h"
 
 namespace volley::Physics {
 namespace {
 PhysicsScene& Current() {
-    PhysicsScene* physics = PhysicsScene::Current();
+    const Scene* scene = Engine::ActiveScene();
+    PhysicsScene* physics = scene != nullptr ? scene->Service<PhysicsScene>() : nullptr;
     VOLLEY_ASSERT(physics != nullptr, "no scene with physics is being played");
     return *physics;
 }

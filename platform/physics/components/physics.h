@@ -1,5 +1,6 @@
 #pragma once
-// Queries against the physics of the scene being played, for game code.
+// Queries against the physics of the scene being played by the engine this thread works with
+// (Engine::ActiveScene), for game code.
 #include <optional>
 #include <vector>
 

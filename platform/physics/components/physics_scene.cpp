@@ -10,29 +10,8 @@
 #include "platform/scene/game_object.h"
 
 namespace volley {
-namespace {
 
-// Live bridges, newest last. Each one leaves the list when it goes, whatever the order, so Current()
-// never names a destroyed one.
-std::vector<PhysicsScene*>& LiveScenes() {
-    static std::vector<PhysicsScene*> scenes;
-    return scenes;
-}
-
-}  // namespace
-
-PhysicsScene::PhysicsScene(const PhysicsWorldSettings& settings) : _world(settings) {
-    LiveScenes().push_back(this);
-}
-
-PhysicsScene::~PhysicsScene() {
-    auto& scenes = LiveScenes();
-    scenes.erase(std::remove(scenes.begin(), scenes.end(), this), scenes.end());
-}
-
-PhysicsScene* PhysicsScene::Current() {
-    return LiveScenes().empty() ? nullptr : LiveScenes().back();
-}
+PhysicsScene::PhysicsScene(const PhysicsWorldSettings& settings) : _world(settings) {}
 
 void PhysicsScene::Register(Collider& collider) {
     if (!collider._handle.IsNull()) {

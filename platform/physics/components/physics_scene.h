@@ -31,10 +31,6 @@ struct RaycastHit {
 class PhysicsScene : public SceneService {
   public:
     explicit PhysicsScene(const PhysicsWorldSettings& settings = {});
-    ~PhysicsScene() override;
-
-    // The physics of the scene being played (the newest one alive), or nullptr.
-    static PhysicsScene* Current();
 
     PhysicsWorld& world() { return _world; }
 

@@ -61,6 +61,21 @@ TEST_F(GameEventTest, ImmediateListenerRunsInsideInvoke) {
     EXPECT_EQ(count(), 1);
 }
 
+TEST_F(GameEventTest, ARaiseReachesTheListenersOfItsOwnEngineOnlyThoughBothShareTheAsset) {
+    LoadListeners(Listener("Now", 0.0f, true));
+    const std::unique_ptr<Engine> first = std::move(engine);
+    LoadListeners(Listener("Now", 0.0f, true));  // the same description in a second engine
+    Counter& firstCounter = test_support::RequireComponent<Counter>(first->scene(), "/Target");
+    ASSERT_EQ(win().ListenerCount(), 2u) << "one asset, a listener from each engine";
+
+    Get<GameEventRaiser>("/Raiser").Invoke();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(firstCounter.count, 0);
+    test_support::RequireComponent<GameEventRaiser>(first->scene(), "/Raiser").Invoke();
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(firstCounter.count, 1);
+}
+
 TEST_F(GameEventTest, RaisingDuringTheDelayNeitherRestartsNorQueues) {
     LoadListeners(Listener("Later", 2.0f, true));
     constexpr double frame = 0.25;

@@ -113,6 +113,32 @@ TEST_F(FxSceneTest, TimerObjectsAreReusedAndForgottenWithTheScene) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(FxSceneTest, EachEnginesTimersKeepItsOwnTimeAndList) {
+    Load(EmptyScene);
+    const std::unique_ptr<Engine> frozen = std::move(engine);
+    frozen->clock().SetTimeScale(0.0f);
+    Load(EmptyScene);
+    int frozenCalls = 0;
+    int runningCalls = 0;
+    FunctionTimer::Create(
+        frozen->scene(), [&frozenCalls] { ++frozenCalls; }, 0.1f, "t");
+    FunctionTimer::Create(
+        scene(), [&runningCalls] { ++runningCalls; }, 0.1f, "t");
+    FunctionTimer::Create(
+        scene(), [] {}, 5.0f, "later");
+    for (int frame = 0; frame < 10; ++frame) {
+        frozen->Step(0.05);
+        engine->Step(0.05);
+    }
+    EXPECT_EQ(frozenCalls, 0) << "its engine's time stands still";
+    EXPECT_EQ(runningCalls, 1);
+    EXPECT_EQ(FunctionTimer::ActiveCount(frozen->scene()), 1u);
+    FunctionTimer::StopTimer(scene(), "t");  // none of that name left here; the frozen one stays
+    EXPECT_EQ(FunctionTimer::ActiveCount(frozen->scene()), 1u);
+    EXPECT_EQ(FunctionTimer::ActiveCount(scene()), 1u);
+    frozen->Quit();
+}
+
 TEST_F(FxSceneTest, AutoDisablerGoesOffByTheFirstEnablingsTimer) {
     Load(R"({"objects": [{"name": "Flash", "active": false,
                          "components": [{"type": "AutoDisabler"}]}]})");
