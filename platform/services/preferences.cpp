@@ -284,9 +284,9 @@ void TellFinishedWrites() {
     }
 }
 
-// In the background, the flush to the disk and the rename finish on the writer thread: the frame's own
-// flush must not wait for the disk. Pause and quit write to the end (the process may be suspended or
-// ended next).
+// In the background, the file's write, its flush to the disk and the rename run on the writer thread:
+// the frame's flush, a pause and a quit only hand the store's text over (a quit then waits for the
+// writer). Save writes to the end, for callers that must know it landed.
 void Write(bool inBackground) {
     EnsureLoaded();
     std::filesystem::create_directories(Application::configPath());
@@ -320,7 +320,8 @@ void Save() {
 }
 
 bool TrySave() {
-    return TryWrite(false);
+    TellFinishedWrites();
+    return TryWrite(true);
 }
 
 void FlushIfDirty() {
