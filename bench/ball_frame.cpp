@@ -210,8 +210,8 @@ void BM_BallFrameRatio(benchmark::State& state) {
 BENCHMARK(BM_BallFrameRatio)->Iterations(1);
 
 // The frames of an autoplayed game (seed 7, the built-in player) in which a round ends: the rows advance
-// and the progress record is encoded and saved. Reports their median and slowest ("round_end_*_ms")
-// beside the median of all frames.
+// and the progress record is handed to the writer to be encoded and saved. Reports their median, 99th
+// percentile and slowest ("round_end_*_ms") beside the median of all frames.
 void BM_RoundEndFrame(benchmark::State& state) {
     TempFolders folders;
     EngineLog::SilenceConsole();
@@ -247,6 +247,7 @@ void BM_RoundEndFrame(benchmark::State& state) {
     std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
     state.counters["round_ends"] = static_cast<double>(roundEnds.size());
     state.counters["round_end_median_ms"] = roundEnds[roundEnds.size() / 2] * 1e3;
+    state.counters["round_end_p99_ms"] = roundEnds[(roundEnds.size() - 1) * 99 / 100] * 1e3;
     state.counters["round_end_max_ms"] = roundEnds.back() * 1e3;
     state.counters["frame_median_ms"] = all[all.size() / 2] * 1e3;
 }
