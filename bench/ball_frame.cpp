@@ -6,7 +6,9 @@
 // BM_FloorFrame the same for the plain kernel of floor_kernel.h with as many balls, and
 // BM_FieldShapesFloorFrame for that kernel with the field's triangles and cylinders in their own shapes
 // instead of boxes. BM_BallFrameRatio reports, from the runs before it, median(10,000 balls) /
-// median(1,000 balls) (linear cost gives about 10) and the game's frame over either floor's at both counts.
+// median(1,000 balls) (linear cost gives about 10), the per-ball cost at 20,000 over that at 1,000 (for
+// the floor too) and the game's frame over either floor's at each count. BM_ColdBallFrame runs frames
+// with the caches evicted before each one, against the warm frames of BM_BallFrame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,7 +77,75 @@ void BM_BallFrame(benchmark::State& state) {
     state.counters["in_flight"] = field.BallsInFlight();
     state.counters["per_ball_ns"] = median * 1e9 / balls;
 }
-BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BallFrame)->Arg(0)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Memory far larger than the last-level cache, written between two frames so that every frame starts
+// with none of the game's data cached, as a drawn frame leaves it.
+void EvictCaches() {
+    static std::vector<std::uint64_t> sweep(64 << 20 >> 3);
+    for (std::size_t i = 0; i < sweep.size(); i += 8) {
+        sweep[i] += 1;
+    }
+    benchmark::ClobberMemory();
+}
+
+std::map<int, double>& ColdMedians() {
+    static std::map<int, double> medians;
+    return medians;
+}
+
+// BM_BallFrame with the caches evicted before each frame (outside the timing). Reports the median frame
+// and, from the runs of BM_BallFrame before it, cold over warm ("over_warm").
+void BM_ColdBallFrame(benchmark::State& state) {
+    TempFolders folders;
+    const int balls = static_cast<int>(state.range(0));
+    BallField field(balls);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        field.Frame();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    const double median = frames[frames.size() / 2];
+    ColdMedians()[balls] = median;
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["per_ball_ns"] = median * 1e9 / balls;
+    if (Medians().count(balls) != 0) {
+        state.counters["over_warm"] = median / Medians().at(balls);
+    }
+}
+
+// The box floor's frame with the caches evicted before each one: the yardstick for BM_ColdBallFrame's
+// cold over warm ("over_warm", against BM_FloorFrame's runs before it).
+void BM_ColdFloorFrame(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    bench::FloorKernel<> kernel(balls);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        kernel.Frame(kFrameTime);
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    const double median = frames[frames.size() / 2];
+    state.counters["median_ms"] = median * 1e3;
+    if (FloorMedians().count(balls) != 0) {
+        state.counters["over_warm"] = median / FloorMedians().at(balls);
+    }
+}
 
 // The same frames, a fixed number of them: a run under an instruction or cache profiler (cachegrind,
 // callgrind) then does the same work every time, so that two builds compare by counts instead of by
@@ -109,11 +179,14 @@ void FloorFrame(benchmark::State& state) {
 void BM_FloorFrame(benchmark::State& state) {
     FloorFrame<bench::FloorShapes::Boxes>(state);
 }
-BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FieldShapesFloorFrame(benchmark::State& state) {
     FloorFrame<bench::FloorShapes::Field>(state);
 }
 BENCHMARK(BM_FieldShapesFloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// After the warm runs they are compared with.
+BENCHMARK(BM_ColdBallFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ColdFloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // The floor's frames, a fixed number of them, for the same profilers as BM_BallFrameFixedCount.
 [[gnu::noinline]] void ProfiledFloorFrames(bench::FloorKernel<>& kernel, benchmark::State& state) {
@@ -196,7 +269,16 @@ void BM_BallFrameRatio(benchmark::State& state) {
         return;
     }
     state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
-    for (const int balls : {1000, 10000}) {
+    // Per-ball cost at 20,000 over that at 1,000 (linear cost gives 1), for the game and the box floor.
+    const auto perBallGrowth = [](const std::map<int, double>& m) {
+        return m.count(20000) != 0 && m.count(1000) != 0 ? m.at(20000) / 20.0 / m.at(1000) : 0.0;
+    };
+    state.counters["per_ball_20k_over_1k"] = perBallGrowth(medians);
+    state.counters["floor_per_ball_20k_over_1k"] = perBallGrowth(FloorMedians());
+    for (const int balls : {1000, 10000, 20000}) {
+        if (medians.count(balls) == 0) {
+            continue;
+        }
         const std::string count = std::to_string(balls / 1000) + "k";
         if (FloorMedians().count(balls) != 0) {
             state.counters["over_floor_" + count] = medians.at(balls) / FloorMedians().at(balls);
