@@ -75,9 +75,10 @@ void BM_BallFrame(benchmark::State& state) {
     Medians()[balls] = median;
     state.counters["median_ms"] = median * 1e3;
     state.counters["in_flight"] = field.BallsInFlight();
-    state.counters["per_ball_ns"] = median * 1e9 / balls;
+    state.counters["per_ball_ns"] = balls > 0 ? median * 1e9 / balls : 0.0;
 }
-BENCHMARK(BM_BallFrame)->Arg(0)
+BENCHMARK(BM_BallFrame)
+    ->Arg(0)
     ->Arg(1000)
     ->Arg(3000)
     ->Arg(10000)
@@ -100,8 +101,9 @@ std::map<int, double>& ColdMedians() {
     return medians;
 }
 
-// BM_BallFrame with the caches evicted before each frame (outside the timing). Reports the median frame
-// and, from the runs of BM_BallFrame before it, cold over warm ("over_warm").
+// BM_BallFrame with the caches evicted before each frame (outside the timing; 0 balls: what the rest of
+// the frame pays cold). A fixed number of frames: each eviction takes longer than a frame. Reports the median
+// frame and, from the runs of BM_BallFrame before it, cold over warm ("over_warm").
 void BM_ColdBallFrame(benchmark::State& state) {
     TempFolders folders;
     const int balls = static_cast<int>(state.range(0));
@@ -119,7 +121,7 @@ void BM_ColdBallFrame(benchmark::State& state) {
     const double median = frames[frames.size() / 2];
     ColdMedians()[balls] = median;
     state.counters["median_ms"] = median * 1e3;
-    state.counters["per_ball_ns"] = median * 1e9 / balls;
+    state.counters["per_ball_ns"] = balls > 0 ? median * 1e9 / balls : 0.0;
     if (Medians().count(balls) != 0) {
         state.counters["over_warm"] = median / Medians().at(balls);
     }
