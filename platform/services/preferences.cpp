@@ -273,16 +273,16 @@ void DeleteAll() {
     TheStore().dirty = true;
 }
 
-namespace {
-
-// The frame's flush finishes on the writer thread; a failure there is told here, and the store is dirty
-// again, so that the next flush writes it anew.
+// The writes finish on the writer thread; a failure there is told here, and the store is dirty again,
+// so that the next flush writes it anew.
 void TellFinishedWrites() {
     Store& store = TheStore();
     if (store.writeFailure.awaiting() && store.writeFailure.TellFinished(FilePath())) {
         store.dirty = true;
     }
 }
+
+namespace {
 
 // In the background, the file's write, its flush to the disk and the rename run on the writer thread:
 // the frame's flush, a pause and a quit only hand the store's text over (a quit then waits for the

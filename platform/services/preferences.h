@@ -36,6 +36,10 @@ void Save();
 // once until a write works again, and the store stays dirty (for a failure on the writer thread: from
 // the next look, at the next flush or TrySave). False when it failed at once (the folder cannot be made).
 bool TrySave();
+// Tells what became of the writes handed to the writer thread that finished since the last look: a
+// failure is logged as any other, and the store is dirty again. The next flush and TrySave look first
+// anyway; the engine's quit looks once it has waited for the writer, so that the last write is told too.
+void TellFinishedWrites();
 // Writes the store when a value changed since the last write.
 void FlushIfDirty();
 // The engine's end-of-frame write: like FlushIfDirty, but at most once every FlushInterval seconds of
