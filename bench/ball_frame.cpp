@@ -96,30 +96,31 @@ void EvictCaches() {
     benchmark::ClobberMemory();
 }
 
-std::map<int, double>& ColdMedians() {
-    static std::map<int, double> medians;
-    return medians;
-}
-
-// BM_BallFrame with the caches evicted before each frame (outside the timing; 0 balls: what the rest of
-// the frame pays cold). A fixed number of frames: each eviction takes longer than a frame. Reports the median
-// frame and, from the runs of BM_BallFrame before it, cold over warm ("over_warm").
-void BM_ColdBallFrame(benchmark::State& state) {
-    TempFolders folders;
-    const int balls = static_cast<int>(state.range(0));
-    BallField field(balls);
+// Times each call of `frame` with the caches evicted before it (outside the timing) and returns the
+// median in seconds.
+template <typename Frame>
+double MedianColdFrame(benchmark::State& state, Frame&& frame) {
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
         EvictCaches();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        field.Frame();
+        frame();
         frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-    const double median = frames[frames.size() / 2];
-    ColdMedians()[balls] = median;
+    return frames[frames.size() / 2];
+}
+
+// BM_BallFrame with the caches evicted before each frame (0 balls: what the rest of the frame pays
+// cold). A fixed number of frames: each eviction takes longer than a frame. Reports the median frame
+// and, from the runs of BM_BallFrame before it, cold over warm ("over_warm").
+void BM_ColdBallFrame(benchmark::State& state) {
+    TempFolders folders;
+    const int balls = static_cast<int>(state.range(0));
+    BallField field(balls);
+    const double median = MedianColdFrame(state, [&] { field.Frame(); });
     state.counters["median_ms"] = median * 1e3;
     state.counters["per_ball_ns"] = balls > 0 ? median * 1e9 / balls : 0.0;
     if (Medians().count(balls) != 0) {
@@ -132,17 +133,7 @@ void BM_ColdBallFrame(benchmark::State& state) {
 void BM_ColdFloorFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
     bench::FloorKernel<> kernel(balls);
-    std::vector<double> frames;
-    for (auto _ : state) {
-        state.PauseTiming();
-        EvictCaches();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        kernel.Frame(kFrameTime);
-        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-    const double median = frames[frames.size() / 2];
+    const double median = MedianColdFrame(state, [&] { kernel.Frame(kFrameTime); });
     state.counters["median_ms"] = median * 1e3;
     if (FloorMedians().count(balls) != 0) {
         state.counters["over_warm"] = median / FloorMedians().at(balls);
