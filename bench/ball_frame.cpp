@@ -257,11 +257,13 @@ void BM_BallFrameRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(Medians());
     }
     const auto& medians = Medians();
-    if (medians.count(1000) == 0 || medians.count(10000) == 0) {
-        state.SkipWithError("run BM_BallFrame with 1000 and 10000 balls first");
+    if (medians.count(1000) == 0) {
+        state.SkipWithError("run BM_BallFrame with 1000 balls first");
         return;
     }
-    state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
+    if (medians.count(10000) != 0) {
+        state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
+    }
     // Per-ball cost at 20,000 over that at 1,000 (linear cost gives 1), for the game and the box floor.
     const auto perBallGrowth = [](const std::map<int, double>& m) {
         return m.count(20000) != 0 && m.count(1000) != 0 ? m.at(20000) / 20.0 / m.at(1000) : 0.0;
