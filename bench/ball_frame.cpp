@@ -6,7 +6,9 @@
 // BM_FloorFrame the same for the plain kernel of floor_kernel.h with as many balls, and
 // BM_FieldShapesFloorFrame for that kernel with the field's triangles and cylinders in their own shapes
 // instead of boxes. BM_BallFrameRatio reports, from the runs before it, median(10,000 balls) /
-// median(1,000 balls) (linear cost gives about 10) and the game's frame over either floor's at both counts.
+// median(1,000 balls) (linear cost gives about 10), the per-ball cost at 20,000 over that at 1,000 (for
+// the floor too) and the game's frame over either floor's at each count. BM_ColdBallFrame runs frames
+// with the caches evicted before each one, against the warm frames of BM_BallFrame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -73,9 +75,70 @@ void BM_BallFrame(benchmark::State& state) {
     Medians()[balls] = median;
     state.counters["median_ms"] = median * 1e3;
     state.counters["in_flight"] = field.BallsInFlight();
-    state.counters["per_ball_ns"] = median * 1e9 / balls;
+    state.counters["per_ball_ns"] = balls > 0 ? median * 1e9 / balls : 0.0;
 }
-BENCHMARK(BM_BallFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BallFrame)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// Memory far larger than the last-level cache, written between two frames so that every frame starts
+// with none of the game's data cached, as a drawn frame leaves it.
+void EvictCaches() {
+    static std::vector<std::uint64_t> sweep(64 << 20 >> 3);
+    for (std::size_t i = 0; i < sweep.size(); i += 8) {
+        sweep[i] += 1;
+    }
+    benchmark::ClobberMemory();
+}
+
+// Times each call of `frame` with the caches evicted before it (outside the timing) and returns the
+// median in seconds.
+template <typename Frame>
+double MedianColdFrame(benchmark::State& state, Frame&& frame) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EvictCaches();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+    return frames[frames.size() / 2];
+}
+
+// BM_BallFrame with the caches evicted before each frame (0 balls: what the rest of the frame pays
+// cold). A fixed number of frames: each eviction takes longer than a frame. Reports the median frame
+// and, from the runs of BM_BallFrame before it, cold over warm ("over_warm").
+void BM_ColdBallFrame(benchmark::State& state) {
+    TempFolders folders;
+    const int balls = static_cast<int>(state.range(0));
+    BallField field(balls);
+    const double median = MedianColdFrame(state, [&] { field.Frame(); });
+    state.counters["median_ms"] = median * 1e3;
+    state.counters["per_ball_ns"] = balls > 0 ? median * 1e9 / balls : 0.0;
+    if (Medians().count(balls) != 0) {
+        state.counters["over_warm"] = median / Medians().at(balls);
+    }
+}
+
+// The box floor's frame with the caches evicted before each one: the yardstick for BM_ColdBallFrame's
+// cold over warm ("over_warm", against BM_FloorFrame's runs before it).
+void BM_ColdFloorFrame(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    bench::FloorKernel<> kernel(balls);
+    const double median = MedianColdFrame(state, [&] { kernel.Frame(kFrameTime); });
+    state.counters["median_ms"] = median * 1e3;
+    if (FloorMedians().count(balls) != 0) {
+        state.counters["over_warm"] = median / FloorMedians().at(balls);
+    }
+}
 
 // The same frames, a fixed number of them: a run under an instruction or cache profiler (cachegrind,
 // callgrind) then does the same work every time, so that two builds compare by counts instead of by
@@ -109,11 +172,14 @@ void FloorFrame(benchmark::State& state) {
 void BM_FloorFrame(benchmark::State& state) {
     FloorFrame<bench::FloorShapes::Boxes>(state);
 }
-BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FloorFrame)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_FieldShapesFloorFrame(benchmark::State& state) {
     FloorFrame<bench::FloorShapes::Field>(state);
 }
 BENCHMARK(BM_FieldShapesFloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// After the warm runs they are compared with.
+BENCHMARK(BM_ColdBallFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ColdFloorFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 // The floor's frames, a fixed number of them, for the same profilers as BM_BallFrameFixedCount.
 [[gnu::noinline]] void ProfiledFloorFrames(bench::FloorKernel<>& kernel, benchmark::State& state) {
@@ -191,12 +257,23 @@ void BM_BallFrameRatio(benchmark::State& state) {
         benchmark::DoNotOptimize(Medians());
     }
     const auto& medians = Medians();
-    if (medians.count(1000) == 0 || medians.count(10000) == 0) {
-        state.SkipWithError("run BM_BallFrame with 1000 and 10000 balls first");
+    if (medians.count(1000) == 0) {
+        state.SkipWithError("run BM_BallFrame with 1000 balls first");
         return;
     }
-    state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
-    for (const int balls : {1000, 10000}) {
+    if (medians.count(10000) != 0) {
+        state.counters["ratio_10k_1k"] = medians.at(10000) / medians.at(1000);
+    }
+    // Per-ball cost at 20,000 over that at 1,000 (linear cost gives 1), for the game and the box floor.
+    const auto perBallGrowth = [](const std::map<int, double>& m) {
+        return m.count(20000) != 0 && m.count(1000) != 0 ? m.at(20000) / 20.0 / m.at(1000) : 0.0;
+    };
+    state.counters["per_ball_20k_over_1k"] = perBallGrowth(medians);
+    state.counters["floor_per_ball_20k_over_1k"] = perBallGrowth(FloorMedians());
+    for (const int balls : {1000, 10000, 20000}) {
+        if (medians.count(balls) == 0) {
+            continue;
+        }
         const std::string count = std::to_string(balls / 1000) + "k";
         if (FloorMedians().count(balls) != 0) {
             state.counters["over_floor_" + count] = medians.at(balls) / FloorMedians().at(balls);
@@ -210,8 +287,8 @@ void BM_BallFrameRatio(benchmark::State& state) {
 BENCHMARK(BM_BallFrameRatio)->Iterations(1);
 
 // The frames of an autoplayed game (seed 7, the built-in player) in which a round ends: the rows advance
-// and the progress record is encoded and saved. Reports their median and slowest ("round_end_*_ms")
-// beside the median of all frames.
+// and the progress record is handed to the writer to be encoded and saved. Reports their median, 99th
+// percentile and slowest ("round_end_*_ms") beside the median of all frames.
 void BM_RoundEndFrame(benchmark::State& state) {
     TempFolders folders;
     EngineLog::SilenceConsole();
@@ -247,6 +324,7 @@ void BM_RoundEndFrame(benchmark::State& state) {
     std::nth_element(all.begin(), all.begin() + all.size() / 2, all.end());
     state.counters["round_ends"] = static_cast<double>(roundEnds.size());
     state.counters["round_end_median_ms"] = roundEnds[roundEnds.size() / 2] * 1e3;
+    state.counters["round_end_p99_ms"] = roundEnds[(roundEnds.size() - 1) * 99 / 100] * 1e3;
     state.counters["round_end_max_ms"] = roundEnds.back() * 1e3;
     state.counters["frame_median_ms"] = all[all.size() / 2] * 1e3;
 }

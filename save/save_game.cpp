@@ -172,20 +172,48 @@ std::string SaveGame::PrepareSave(const std::string& identifier, SaveGamePath pa
     return resolved;
 }
 
-void SaveGame::Store(const std::string& resolved, const std::string& bytes, bool encode,
-                     ISaveGameEncoder* encoder, const TextEncoding& encoding) {
-    std::string text = bytes;
-    if (encode) {
-        text = encoder->Encode(crypto::Base64Encode(bytes), EncodePassword());
-    }
-    if (IOSupported()) {
-        // The plain form is the serializer's output as it is; the encoded text is written in the encoding.
-        // The flush waits for the disk; the writer thread does it, so that the frame that saves does not.
-        WriteFileAtomicallyInBackground(resolved, encode ? std::string(encoding.Preamble()) + text : text);
-    } else {
-        PlayerPrefs::SetString(resolved, text);
+namespace {
+
+// The settings' encoder, shared with the writer thread, when `encoder` is it; nothing for an encoder the
+// caller owns, which lives for the call only.
+std::shared_ptr<ISaveGameEncoder> SharedEncoder(ISaveGameEncoder* encoder) {
+    const std::shared_ptr<ISaveGameEncoder>& settings = TheSettings().encoder;
+    return settings.get() == encoder ? settings : nullptr;
+}
+
+}  // namespace
+
+void SaveGame::Store(const std::string& resolved, std::string bytes, bool encode, ISaveGameEncoder* encoder,
+                     const TextEncoding& encoding) {
+    if (!IOSupported()) {
+        // The preference store is the main thread's: the text is made here.
+        PlayerPrefs::SetString(
+            resolved, encode ? encoder->Encode(crypto::Base64Encode(bytes), EncodePassword()) : bytes);
         PlayerPrefs::Save();
+        return;
     }
+    if (!encode) {
+        // The plain form is the serializer's output as it is.
+        WriteFileAtomicallyInBackground(resolved, std::move(bytes));
+        return;
+    }
+    // The encoded text is written in the encoding. Its key derivation and cipher take far longer than
+    // the frame that saves has to spare: the writer thread does them, with the record's bytes as they
+    // were at the call, the settings' encoder and the password of the call.
+    std::string preamble(encoding.Preamble());
+    if (std::shared_ptr<ISaveGameEncoder> shared = SharedEncoder(encoder)) {
+        // Once set up (the game does it at launch), this costs next to nothing; set up here first, the
+        // crypto library's process-wide state outlives the writer thread, whose own state then goes with
+        // it when it ends.
+        shared->Prepare();
+        ReplaceFileInBackground(resolved, [bytes = std::move(bytes), shared = std::move(shared),
+                                           password = EncodePassword(), preamble = std::move(preamble)] {
+            return preamble + shared->Encode(crypto::Base64Encode(bytes), password);
+        });
+        return;
+    }
+    WriteFileAtomicallyInBackground(
+        resolved, preamble + encoder->Encode(crypto::Base64Encode(bytes), EncodePassword()));
 }
 
 std::string SaveGame::Fetch(const std::string& resolved, bool encode, ISaveGameEncoder* encoder,

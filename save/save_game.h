@@ -3,21 +3,25 @@
 // ("{base}/{identifier}"; an identifier that is an absolute path is used as it is). On platforms without
 // file access (IOSupported() false) the same text goes to the preference store, keyed by that path.
 //
-// A save serializes the record into memory; when encoding is on, those bytes are Base64-wrapped, handed to
-// the encoder with the encode password, and the result is stored as text in the given encoding (by
-// default UTF-8 with a byte-order mark). The file is replaced atomically (WriteFileAtomicallyInBackground):
-// a save that fails at any point leaves the previous file whole. The new file is written before Save
-// returns; the flush to the disk and the rename finish after it, on the writer thread (BackgroundFlush),
-// so that the frame that saves does not wait for the disk. Load, Exists, Delete, DeleteAll and the
-// listings first wait for those pending writes, so they see every save made before them. A load never
-// changes any file.
+// A save serializes the record into memory on the calling thread: those bytes are the copy of the
+// record that is stored, and a change to the object after Save returned is not. Everything after that
+// runs on the writer thread (ReplaceFileInBackground), so that the frame that saves waits neither for the
+// key derivation nor for the disk: when encoding is on, the bytes are Base64-wrapped and handed to the
+// encoder with the encode password of the call (every save draws a new salt), and the result is stored
+// as text in the given encoding (by default UTF-8 with a byte-order mark); the file is replaced
+// atomically, so that a save that fails at any point, or a process killed during it, leaves the previous
+// file whole. Saves land in the order they were made. Load, Exists, Delete, DeleteAll and the listings
+// first wait for the pending writes, so they see every save made before them. A load never changes any
+// file. An encoder given by the caller (not the Encoder setting) is known to live for the call only: it
+// encodes before Save returns, and the file is written in the background as above. Without file access
+// (the preference store) the whole save happens before Save returns.
 //
 // Errors: an empty identifier throws MissingArgumentError("identifier") before anything happens. File
 // system errors (std::filesystem::filesystem_error) and decoding errors (crypto::CryptoError,
-// crypto::Base64Error) pass to the caller; then Load raises no event. The exception: a failure of the
-// flush or the rename of a save, which happen after Save returned, is told through TakeFinishedWrites of
-// the resolved path (every failure found before, such as a missing or read-only folder, a full disk or a
-// folder at the path, still throws from Save). A serializer that fails logs it and
+// crypto::Base64Error) pass to the caller; then Load raises no event. The exception: what fails on the
+// writer thread after Save returned (the encoding, writing the file, a full disk, the flush or the
+// rename) is told through TakeFinishedWrites of the resolved path; a folder that cannot be made or
+// a folder at the path still throws from Save. A serializer that fails logs it and
 // gives nothing, and Load returns the default value (and still raises LoadedEvent). A missing record is
 // not an error: Load logs a warning and returns the default value without an event.
 //
@@ -27,13 +31,15 @@
 // VOLLEY_SAVE_PASSWORD when set and not empty, else the built-in default. Setting Serializer, Encoder or
 // DefaultEncoding to nothing restores the default on the next read. The password is never logged.
 //
-// Main thread only; no locks; two saves of one identifier must not overlap.
+// Call from the main thread; the writer thread works on copies of its own (the bytes, the password, a
+// share of the encoder).
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -76,8 +82,8 @@ class SaveGame {
   public:
     SaveGame() = delete;
 
-    // (record, identifier as the caller gave it), after each completed Save: the file is written, its
-    // flush and rename may still be with the writer thread.
+    // (record, identifier as the caller gave it), after each completed Save: the record is copied, its
+    // encoding and file may still be with the writer thread.
     static inline Event<const SaveObject&, const std::string&> SavedEvent;
     // (value returned, identifier as the caller gave it), after each completed Load of a stored record.
     static inline Event<const SaveObject&, const std::string&> LoadedEvent;
@@ -112,7 +118,7 @@ class SaveGame {
         const std::string resolved = PrepareSave(identifier, path);
         std::string bytes;
         s.Serialize(obj, bytes, e);
-        Store(resolved, bytes, encode, encoder, e);
+        Store(resolved, std::move(bytes), encode, encoder, e);
         SavedEvent.Raise(SaveObject::Of(obj), identifier);
     }
     template <save::SaveRecord T>
@@ -267,9 +273,10 @@ class SaveGame {
     static void CheckIdentifier(const std::string& identifier);
     // Resolves the path and creates the folders above it.
     static std::string PrepareSave(const std::string& identifier, SaveGamePath path);
-    // Writes the serialized bytes to the file or the preference store, encoded when asked.
-    static void Store(const std::string& resolved, const std::string& bytes, bool encode,
-                      ISaveGameEncoder* encoder, const TextEncoding& encoding);
+    // Writes the serialized bytes to the file or the preference store, encoded when asked; with file
+    // access, on the writer thread.
+    static void Store(const std::string& resolved, std::string bytes, bool encode, ISaveGameEncoder* encoder,
+                      const TextEncoding& encoding);
     // The serialized bytes of the stored record, decoded when asked.
     static std::string Fetch(const std::string& resolved, bool encode, ISaveGameEncoder* encoder,
                              const TextEncoding& encoding);

@@ -150,6 +150,7 @@ void Engine::Quit() {
     }
     PlayerPrefs::TrySave();
     BackgroundFlush::WaitForPendingWrites();  // the last saves are on the disk when the game has quit
+    PlayerPrefs::TellFinishedWrites();        // and a write that failed there is told
     if (_scene) {
         _scene->Unload();
         _scene.reset();

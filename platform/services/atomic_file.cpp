@@ -45,11 +45,13 @@ struct TemporaryFile {
     }
 };
 
-void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& target) {
+// `failAfter`: the test hook's limit, as it was when the write was asked for.
+void WriteAll(int fd, std::string_view bytes, const std::filesystem::path& target,
+              std::optional<std::size_t> failAfter) {
     std::size_t limit = bytes.size();
-    const bool injectFailure = FailAfter().has_value();
-    if (injectFailure && *FailAfter() < limit) {
-        limit = *FailAfter();
+    const bool injectFailure = failAfter.has_value();
+    if (injectFailure && *failAfter < limit) {
+        limit = *failAfter;
     }
     std::size_t written = 0;
     while (written < limit) {
@@ -131,10 +133,14 @@ struct PendingReplace {
     int injectedFlushFailure = 0;  // the test hook's, when the replace was handed over
 };
 
-// The replace of one target that is with the writer thread and has not started, with the number of
-// replaces it stands for: the ones it took the place of count as finished when it does.
+// The replace of one target that is with the writer thread and has not started: what makes its bytes,
+// the test hooks as they were when it was handed over, and the number of replaces it stands for (the
+// ones it took the place of count as finished when it does).
 struct WaitingReplace {
-    PendingReplace pending;
+    FileContents contents;
+    std::filesystem::path target;
+    std::optional<std::size_t> failWritesAfter;
+    int injectedFlushFailure = 0;
     int writes = 1;
 };
 
@@ -212,7 +218,8 @@ void RefuseDirectoryTarget(const std::filesystem::path& path) {
 
 // The part of a replace that needs no wait for the disk, and whose failures reach the caller: the
 // temporary file, created beside the target and written whole.
-PendingReplace WriteTemporary(const std::filesystem::path& path, std::string_view bytes) {
+PendingReplace WriteTemporary(const std::filesystem::path& path, std::string_view bytes,
+                              std::optional<std::size_t> failWritesAfter, int injectedFlushFailure) {
     const std::filesystem::path directory = TemporaryDirectory(path);
     const std::string prefix = TemporaryPrefix(path);
     RefuseDirectoryTarget(path);
@@ -229,36 +236,59 @@ PendingReplace WriteTemporary(const std::filesystem::path& path, std::string_vie
     // clean-up (and this game's next write) that this file is a write in progress. Without lock support
     // the age rule above decides instead.
     (void)::flock(temp.fd, LOCK_EX | LOCK_NB);
-    WriteAll(temp.fd, bytes, path);
-    PendingReplace pending{temp.fd, temp.path, path, FlushFailure()};
+    WriteAll(temp.fd, bytes, path, failWritesAfter);
+    PendingReplace pending{temp.fd, temp.path, path, injectedFlushFailure};
     temp.fd = -1;  // the pending replace owns the file from here
     temp.path.clear();
     return pending;
 }
 
+// What can be found without writing anything, on the calling thread: a folder that is missing (or is
+// a file) and a target that is a folder would fail the replace on the writer thread anyway, and are
+// told at once instead. Two looks at the file system's metadata, nothing written.
+void RefuseMissingFolderOrDirectoryTarget(const std::filesystem::path& path) {
+    struct stat status {};
+    const std::filesystem::path directory = TemporaryDirectory(path);
+    if (::stat(directory.c_str(), &status) != 0) {
+        Fail("create temporary file", path, errno);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        Fail("create temporary file", path, ENOTDIR);
+    }
+    RefuseDirectoryTarget(path);
+}
+
+// The whole of a replace, on the writer thread: the bytes made, the temporary file written, flushed and
+// renamed into place.
+void RunReplace(const WaitingReplace& replace) {
+    const std::string bytes = replace.contents();
+    const PendingReplace pending =
+        WriteTemporary(replace.target, bytes, replace.failWritesAfter, replace.injectedFlushFailure);
+    FinishReplace(pending);
+}
+
 // Only the newest replace of a target waits for the writer thread: one handed over while an older one
-// still waits takes its place, and the older temporary file goes. However far the disk falls behind,
-// each file then has at most one replace running and one waiting, and what lands next is the newest
-// record; the order of the replaces that land is the order they were made.
-void HandOver(const PendingReplace& pending) {
-    const std::string key = TargetKey(pending.target);
-    TemporaryFile superseded;
+// still waits takes its place, and the older one is dropped before its bytes were even made. However far
+// the disk falls behind, each file then has at most one replace running and one waiting, and what lands
+// next is the newest record; the order of the replaces that land is the order they were made.
+void HandOver(const std::filesystem::path& target, FileContents contents) {
+    const std::string key = TargetKey(target);
+    FileContents superseded;  // destroyed outside the lock: it may hold what a record needs to be encoded
     bool queued = false;
     {
         Shared& shared = TheShared();
         std::lock_guard lock(shared.mutex);
-        const auto [waiting, inserted] = shared.waiting.try_emplace(key, WaitingReplace{pending});
-        if (!inserted) {
-            superseded.fd = std::exchange(waiting->second.pending.fd, pending.fd);
-            superseded.path = std::exchange(waiting->second.pending.temporaryPath, pending.temporaryPath);
-            waiting->second.pending.target = pending.target;
-            waiting->second.pending.injectedFlushFailure = pending.injectedFlushFailure;
-            ++waiting->second.writes;
-        }
+        const auto [waiting, inserted] = shared.waiting.try_emplace(key);
+        WaitingReplace& replace = waiting->second;
+        superseded = std::exchange(replace.contents, std::move(contents));
+        replace.target = target;
+        replace.failWritesAfter = FailAfter();
+        replace.injectedFlushFailure = FlushFailure();
+        replace.writes = inserted ? 1 : replace.writes + 1;
         queued = inserted;
     }
     if (!queued) {
-        return;  // the older temporary file is removed as `superseded` goes; its job runs this one
+        return;  // the job of the replace it took the place of runs this one
     }
     BackgroundFlush::Run([key] {
         WaitingReplace replace;
@@ -273,10 +303,10 @@ void HandOver(const PendingReplace& pending) {
             shared.waiting.erase(found);
         }
         try {
-            FinishReplace(replace.pending);
-            RecordFinished(replace.pending.target, nullptr, replace.writes);
+            RunReplace(replace);
+            RecordFinished(replace.target, nullptr, replace.writes);
         } catch (const std::exception& error) {
-            RecordFinished(replace.pending.target, error.what(), replace.writes);
+            RecordFinished(replace.target, error.what(), replace.writes);
         }
     });
 }
@@ -284,27 +314,36 @@ void HandOver(const PendingReplace& pending) {
 }  // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const PendingReplace pending = WriteTemporary(path, bytes);
-    // A replace of this target still with the writer thread is older than this one and must land first.
+    // A replace of this target still with the writer thread is older than this one and must land first;
+    // and while it runs, its temporary file must not be taken for a left-over by this one's clean-up.
     // A writer stuck for longer than the wait gets this one queued behind it instead, in order.
     if (!BackgroundFlush::WaitForPendingWrites()) {
-        HandOver(pending);
+        RefuseMissingFolderOrDirectoryTarget(path);
+        HandOver(path, [copy = std::string(bytes)] { return copy; });
         return;
     }
-    FinishReplace(pending);
+    FinishReplace(WriteTemporary(path, bytes, FailAfter(), FlushFailure()));
 }
 
-void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string_view bytes) {
-    const PendingReplace pending = WriteTemporary(path, bytes);
+void ReplaceFileInBackground(const std::filesystem::path& path, FileContents contents) {
+    RefuseMissingFolderOrDirectoryTarget(path);
     if (!BackgroundFlush::InBackground()) {
-        FinishReplace(pending);
+        WaitingReplace replace{std::move(contents), path, FailAfter(), FlushFailure()};
+        RunReplace(replace);
         RecordFinished(path, nullptr);
         return;
     }
-    HandOver(pending);
+    HandOver(path, std::move(contents));
+}
+
+void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string bytes) {
+    ReplaceFileInBackground(path, [bytes = std::move(bytes)] { return bytes; });
 }
 
 void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+    // A replace of this process on the writer thread creates its temporary file a moment before it locks
+    // it; waiting for the writer first means no such file is ever taken for a left-over.
+    BackgroundFlush::WaitForPendingWrites();
     RemoveStaleTemporaries(TemporaryDirectory(target), TemporaryPrefix(target));
 }
 

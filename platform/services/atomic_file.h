@@ -6,13 +6,16 @@
 // the previous file as it was, and throws std::filesystem::filesystem_error naming the path and the step.
 // The directory must exist.
 //
-// WriteFileAtomicallyInBackground does the same, but only the first part on the calling thread: a
-// failure there (the directory missing or read-only, the disk full, the target a directory) still throws
-// at once. The flush and the rename, which wait for the disk, run afterwards on the writer thread of
-// BackgroundFlush (before the call returns where there are no threads: the browser build). A failure
-// there also removes the temporary file and keeps the previous one, and is told by TakeFinishedWrites.
-// Replaces of one target land in the order they were made, whichever of the two made them (the first
-// waits for the replaces still with the writer; should the writer be stuck for longer than
+// ReplaceFileInBackground does the same with bytes that `contents` makes, and leaves all of it to the
+// writer thread of BackgroundFlush: making the bytes (encoding a record, say), writing the temporary
+// file, the flush and the rename. The calling thread only looks at the folder: a missing folder (or a
+// file in its place) and a target that is a folder still throw at once. Where there are no threads (the
+// browser build) the whole replace runs before the call returns and throws as WriteFileAtomically does.
+// A failure on the writer thread (`contents` throwing, a full disk, a failing flush or rename) removes
+// the temporary file, keeps the previous one, and is told by TakeFinishedWrites.
+// WriteFileAtomicallyInBackground is the same for bytes already made.
+// Replaces of one target land in the order they were made, whichever of the forms made them (the plain
+// form waits for the replaces still with the writer; should the writer be stuck for longer than
 // BackgroundFlush::WaitLimit, it queues its replace behind them instead and returns before it landed,
 // and what became of it is told by TakeFinishedWrites). A reader that must see a file written in the
 // background calls BackgroundFlush::WaitForPendingWrites first.
@@ -25,10 +28,10 @@
 // store's first read, both at start-up).
 //
 // A background replace that finds an older one of the same target still waiting for the writer thread
-// (not started) takes its place: the older temporary file is removed and only the newest is stored. Each
-// file so has at most one replace running and one waiting, however far the disk falls behind, and a
-// killed process leaves at most those two temporary files. The replaces taken over count as finished,
-// like the one that took their place, when it finishes (TakeFinishedWrites).
+// (not started) takes its place: the older one is dropped before its bytes were made, and only the
+// newest is stored. Each file so has at most one replace running and one waiting, however far the disk
+// falls behind, and a killed process leaves at most one temporary file per target. The replaces taken
+// over count as finished, like the one that took their place, when it finishes (TakeFinishedWrites).
 //
 // Why the target always holds the old record or the new one, never neither:
 // - A killed process (crash, kill -9) loses nothing that reached the kernel: the bytes are in the page
@@ -57,11 +60,16 @@
 
 namespace volley {
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string_view bytes);
+// Makes the bytes of a background replace, on the writer thread; what it holds is handed over with it.
+// It may throw: the replace then fails like a write that fails.
+using FileContents = std::function<std::string()>;
 
-// Removes the temporary files of `target` that no live writer holds (left by a killed process). Best
-// effort: what cannot be listed or removed stays.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+void ReplaceFileInBackground(const std::filesystem::path& path, FileContents contents);
+void WriteFileAtomicallyInBackground(const std::filesystem::path& path, std::string bytes);
+
+// Removes the temporary files of `target` that no live writer holds (left by a killed process), after
+// waiting for this process's own writes. Best effort: what cannot be listed or removed stays.
 void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
 // What became of the background replaces of one target that finished since the last call.

@@ -273,10 +273,8 @@ void DeleteAll() {
     TheStore().dirty = true;
 }
 
-namespace {
-
-// The frame's flush finishes on the writer thread; a failure there is told here, and the store is dirty
-// again, so that the next flush writes it anew.
+// The writes finish on the writer thread; a failure there is told here, and the store is dirty again,
+// so that the next flush writes it anew.
 void TellFinishedWrites() {
     Store& store = TheStore();
     if (store.writeFailure.awaiting() && store.writeFailure.TellFinished(FilePath())) {
@@ -284,9 +282,11 @@ void TellFinishedWrites() {
     }
 }
 
-// In the background, the flush to the disk and the rename finish on the writer thread: the frame's own
-// flush must not wait for the disk. Pause and quit write to the end (the process may be suspended or
-// ended next).
+namespace {
+
+// In the background, the file's write, its flush to the disk and the rename run on the writer thread:
+// the frame's flush, a pause and a quit only hand the store's text over (a quit then waits for the
+// writer). Save writes to the end, for callers that must know it landed.
 void Write(bool inBackground) {
     EnsureLoaded();
     std::filesystem::create_directories(Application::configPath());
@@ -320,7 +320,8 @@ void Save() {
 }
 
 bool TrySave() {
-    return TryWrite(false);
+    TellFinishedWrites();
+    return TryWrite(true);
 }
 
 void FlushIfDirty() {

@@ -2,8 +2,11 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "platform/services/background_flush.h"
 #include "platform/services/crypto/base64.h"
@@ -283,24 +286,86 @@ TEST_F(SaveGameTest, UnreadableRecordGivesTheDefaultAndStillRaisesLoaded) {
     EXPECT_EQ(log.Count(LogType::Exception), 1u);
 }
 
+// A disk that fills while the writer thread writes the file: the save has returned (and raised its
+// event), the previous file stays whole and no temporary file is left; the failure is told for the
+// record's path.
 TEST_F(SaveGameTest, InterruptedSaveKeepsThePreviousFile) {
     for (const bool encode : {true, false}) {
         SCOPED_TRACE(encode);
         SaveGame::Save("ProgressData@", Sample, encode);
         const std::string before = ReadFile(data / "ProgressData@");
-        EventLog events;
+        (void)TakeFinishedWrites(data / "ProgressData@");
         AtomicFileTestHook::FailWritesAfter(20);
-        EXPECT_THROW(SaveGame::Save("ProgressData@", Part{"newer", Vector3(5.0f)}, encode),
-                     std::filesystem::filesystem_error);
+        EXPECT_NO_THROW(SaveGame::Save("ProgressData@", Part{"newer", Vector3(5.0f)}, encode));
         AtomicFileTestHook::FailWritesAfter(std::nullopt);
-        EXPECT_TRUE(events.calls.empty());
         EXPECT_EQ(ReadFile(data / "ProgressData@"), before);
+        const FinishedWrites finished = TakeFinishedWrites(data / "ProgressData@");
+        EXPECT_EQ(finished.count, 1);
+        EXPECT_FALSE(finished.lastLanded);
         EXPECT_EQ(SaveGame::Load<Part>("ProgressData@", encode), Sample);
         // No temporary file is left behind.
         EXPECT_EQ(
             std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator()),
             1);
     }
+}
+
+// The rules a save keeps now that its encoding and its file are the writer thread's (held here, so that
+// every save below is still pending when the next call is made): Save returns having touched no file and
+// run no key derivation; the record is the one given at the call, whatever the caller does to it after;
+// saves of one record land in the order they were made, and a load after them sees the last; every save
+// draws a new salt and initialisation vector, even for the same record.
+TEST_F(SaveGameTest, SavesLeaveTheirWorkToTheWriterAndKeepTheStoresRules) {
+    struct CountingEncoder : SaveGameSimpleEncoder {
+        std::atomic<int> encoded = 0;
+        std::string Encode(const std::string& input, const std::string& password) override {
+            ++encoded;
+            return SaveGameSimpleEncoder::Encode(input, password);
+        }
+    };
+    const auto encoder = std::make_shared<CountingEncoder>();
+    SaveGame::SetEncoder(encoder);
+    Part record = Sample;
+    std::vector<std::string> files;
+    {
+        HeldWriter held;
+        SaveGame::Save("ProgressData@", record, true);
+        record.Label = "changed after the save";
+        EXPECT_EQ(encoder->encoded, 0);
+        EXPECT_TRUE(std::filesystem::is_empty(data));
+        held.LetGoAfter(std::chrono::milliseconds(20));
+        EXPECT_EQ(SaveGame::Load<Part>("ProgressData@", true), Sample);  // waits for the save before it
+    }
+    files.push_back(ReadFile(data / "ProgressData@"));
+    SaveGame::Save("ProgressData@", Sample, true);  // the same record again
+    files.push_back(ReadFile(data / "ProgressData@"));
+    {
+        HeldWriter held;
+        for (int save = 1; save <= 5; ++save) {
+            SaveGame::Save("ProgressData@", Part{"save " + std::to_string(save), Vector3(1.0f * save)}, true);
+        }
+        SaveGame::Save("other", record, true);
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(data), std::filesystem::directory_iterator()),
+            1);  // the record as it was: no temporary file yet
+        held.LetGoAfter(std::chrono::milliseconds(20));
+        EXPECT_EQ(SaveGame::Load<Part>("ProgressData@", true), (Part{"save 5", Vector3(5.0f)}));
+        EXPECT_EQ(SaveGame::Load<Part>("other", true), record);
+    }
+    // The first four of the five waited, and the newest took their place: they were never encoded.
+    EXPECT_EQ(encoder->encoded, 4);
+    files.push_back(ReadFile(data / "ProgressData@"));
+    files.push_back(ReadFile(data / "other"));
+    std::set<std::string> salts, vectors;
+    for (const std::string& file : files) {
+        const std::vector<std::uint8_t> layer2 = crypto::Base64Decode(file.substr(3));
+        ASSERT_GE(layer2.size(), 96u);
+        salts.emplace(layer2.begin(), layer2.begin() + 32);
+        vectors.emplace(layer2.begin() + 32, layer2.begin() + 64);
+    }
+    EXPECT_EQ(salts.size(), files.size());
+    EXPECT_EQ(vectors.size(), files.size());
+    SaveGame::SetEncoder(nullptr);
 }
 
 TEST_F(SaveGameTest, WithoutFileAccessRecordsGoToThePreferenceStore) {

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/core/game_view.h"
 #include "game/board/along_z_mover.h"
@@ -193,6 +197,34 @@ TEST(SaveFailure, PreferencesThatCannotBeWrittenAtPauseAndQuitAreToldOnce) {
     BlockFolder(config);
     EXPECT_NO_THROW(game.engine().Quit());
     EXPECT_EQ(SaveFailuresTold(log).size(), 1u);
+}
+
+// The quit's write of the preferences is the writer thread's: a flush that fails there is still told
+// before the game has quit, and the file keeps what it had.
+TEST(SaveFailure, APreferenceWriteThatFailsOnTheWriterAtQuitIsTold) {
+    GameHarness game;
+    LogCapture log;
+    game.Launch();
+    game.Frames(1);
+    const std::string file = game.root() + "/config/prefs.json";
+    PlayerPrefs::SetFloat("SFXVolume", 0.25f);
+    game.Seconds(PlayerPrefs::FlushInterval + 0.1);
+    BackgroundFlush::WaitForPendingWrites();
+    const std::string before = [&] {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_NE(before.find("SFXVolume"), std::string::npos);
+
+    PlayerPrefs::SetFloat("SFXVolume", 0.75f);
+    AtomicFileTestHook::FailFlushesWith(EIO);
+    game.engine().Quit();
+    AtomicFileTestHook::FailFlushesWith(std::nullopt);
+    const std::vector<std::string> told = SaveFailuresTold(log);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Preferences cannot be saved to " + file), std::string::npos) << told[0];
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/run_volley.h"
 #include "app/window_runner.h"
 #include "platform/input/input_system.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/ui_driver.h"
 #include "window/window_fixture.h"
@@ -216,6 +217,7 @@ TEST_F(WindowTest, EscapeOpensThePausePanelAndLosingTheFocusPausesTheApplication
     std::filesystem::remove(prefs);
     PlayerPrefs::SetInt("WindowTest.Marker", 1);
     pump(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    BackgroundFlush::WaitForPendingWrites();  // the writer thread writes the file the pause handed over
     EXPECT_TRUE(std::filesystem::exists(prefs)) << "an application pause writes the preferences";
     pump(Key(SDLK_q, KMOD_LCTRL));
     EXPECT_TRUE(engine->quitRequested()) << "Ctrl+Q quits through the engine's quit path";

@@ -6,10 +6,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <thread>
 
 #include "platform/services/background_flush.h"
 #include "tests/support/held_writer.h"
@@ -102,37 +105,74 @@ TEST_F(AtomicFileTest, MissingFolderIsAFileSystemError) {
                  std::filesystem::filesystem_error);
 }
 
-// What can be found before the wait for the disk reaches the caller of the background form at once, as
-// it does with the plain one, and nothing is handed to the writer.
-TEST_F(AtomicFileTest, BackgroundReplaceThrowsAtOnceWhatFailsBeforeTheDiskWait) {
+// What a look at the folder finds reaches the caller of the background form at once, as it does with
+// the plain one, and nothing is handed to the writer. What only writing finds (a full disk) is the
+// writer's, and told by TakeFinishedWrites; either way the old file stays and no temporary file is left.
+TEST_F(AtomicFileTest, BackgroundReplaceThrowsAtOnceWhatALookAtTheFolderFinds) {
     const std::filesystem::path record = dir / "record";
     WriteFileAtomically(record, "the old content");
     std::filesystem::create_directory(dir / "folder");
+    std::ofstream(dir / "a file") << "in the way";
     struct Case {
         const char* name;
         std::filesystem::path target;
         std::optional<std::size_t> failWritesAfter;
+        bool throwsAtOnce;
     };
     const Case cases[] = {
-        {"folder missing", dir / "no such folder" / "record", std::nullopt},
-        {"target is a folder", dir / "folder", std::nullopt},
-        {"disk full while writing", record, 3},
+        {"folder missing", dir / "no such folder" / "record", std::nullopt, true},
+        {"a file where the folder is", dir / "a file" / "record", std::nullopt, true},
+        {"target is a folder", dir / "folder", std::nullopt, true},
+        {"disk full while writing", record, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AtomicFileTestHook::FailWritesAfter(c.failWritesAfter);
         try {
             WriteFileAtomicallyInBackground(c.target, "the new content");
-            ADD_FAILURE() << "no error";
+            EXPECT_FALSE(c.throwsAtOnce) << "no error";
         } catch (const std::filesystem::filesystem_error& e) {
+            EXPECT_TRUE(c.throwsAtOnce) << e.what();
             EXPECT_EQ(e.path1(), c.target);
         }
-        AtomicFileTestHook::FailWritesAfter(std::nullopt);
+        AtomicFileTestHook::FailWritesAfter(std::nullopt);  // the hook as it was at the call counts
         BackgroundFlush::WaitForPendingWrites();
-        EXPECT_EQ(TakeFinishedWrites(c.target).count, 0);
+        const FinishedWrites finished = TakeFinishedWrites(c.target);
+        EXPECT_EQ(finished.count, c.throwsAtOnce ? 0 : 1);
+        EXPECT_EQ(finished.firstFailure.has_value(), !c.throwsAtOnce);
     }
     EXPECT_EQ(Read(record), "the old content");
-    EXPECT_EQ(EntryCount(), 2u);  // the record and the folder, no temporary file
+    EXPECT_EQ(EntryCount(), 3u);  // the record, the folder and the file, no temporary file
+}
+
+// The bytes of a background replace are made on the writer thread, after the call returned; contents
+// that fail (an encoding that throws) fail the replace like a failed write: the old file stays, and the
+// failure is told once.
+TEST_F(AtomicFileTest, BackgroundContentsAreMadeOnTheWriterThread) {
+    const std::filesystem::path path = dir / "record";
+    WriteFileAtomically(path, "the old content");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> madeElsewhere = false;
+    {
+        testing::HeldWriter held;
+        ReplaceFileInBackground(path, [&] {
+            madeElsewhere = std::this_thread::get_id() != caller;
+            return std::string("made by the writer");
+        });
+        EXPECT_EQ(Read(path), "the old content");  // nothing written yet, not even a temporary file
+        EXPECT_EQ(EntryCount(), 1u);
+    }
+    EXPECT_EQ(Read(path), "made by the writer");
+    EXPECT_TRUE(madeElsewhere);
+    EXPECT_TRUE(TakeFinishedWrites(path).lastLanded);
+
+    ReplaceFileInBackground(path, []() -> std::string { throw std::runtime_error("cannot encode"); });
+    BackgroundFlush::WaitForPendingWrites();
+    const FinishedWrites failed = TakeFinishedWrites(path);
+    EXPECT_EQ(failed.count, 1);
+    EXPECT_EQ(failed.firstFailure, "cannot encode");
+    EXPECT_EQ(Read(path), "made by the writer");
+    EXPECT_EQ(EntryCount(), 1u);
 }
 
 // A flush that fails on the writer thread leaves the target as it was and no temporary file; the failure
@@ -162,16 +202,14 @@ TEST_F(AtomicFileTest, ALateFlushFailureKeepsThePreviousFileAndIsTakenOnce) {
     EXPECT_TRUE(landed.lastLanded);
 }
 
-// Replaces of one target land in the order they were made, however the two forms mix; a replace waiting
-// for the writer keeps its temporary file from the next write's clean-up.
+// Replaces of one target land in the order they were made, however the two forms mix.
 TEST_F(AtomicFileTest, ReplacesOfOneTargetLandInTheOrderTheyWereMade) {
     const std::filesystem::path path = dir / "record";
     {
         testing::HeldWriter held;
         WriteFileAtomicallyInBackground(path, "first");
         WriteFileAtomicallyInBackground(path, "second");
-        EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(EntryCount(), 1u);  // the second's temporary file, waiting in the first's place
+        EXPECT_EQ(EntryCount(), 0u);  // the second waits in the first's place, nothing written yet
         held.LetGoAfter(std::chrono::milliseconds(50));
         WriteFileAtomically(path, "third");  // after the two before it
         EXPECT_EQ(Read(path), "third");
@@ -191,21 +229,26 @@ TEST_F(AtomicFileTest, ReplacesOfOneTargetLandInTheOrderTheyWereMade) {
 }
 
 // A disk that falls behind the saves (the writer held here) keeps one replace per file waiting, the
-// newest, instead of one per save: a killed process leaves one temporary file, not one per save, and the
-// record that lands next is the last one saved. Each file waits on its own.
+// newest, instead of one per save: the bytes of the ones it took the place of are never made (no
+// encoding for a record that would not land), and the record that lands next is the last one saved.
+// Each file waits on its own.
 TEST_F(AtomicFileTest, ANewerReplaceTakesThePlaceOfOneStillWaiting) {
     const std::filesystem::path record = dir / "record", prefs = dir / "prefs";
+    std::atomic<int> made = 0;
     {
         testing::HeldWriter held;
         for (int save = 1; save <= 30; ++save) {
-            WriteFileAtomicallyInBackground(record, "record " + std::to_string(save));
+            ReplaceFileInBackground(record, [&made, save] {
+                ++made;
+                return "record " + std::to_string(save);
+            });
             if (save % 10 == 0) {
                 WriteFileAtomicallyInBackground(prefs, "prefs " + std::to_string(save));
             }
         }
-        EXPECT_EQ(EntryCount(), 2u);  // one temporary file of each
-        EXPECT_FALSE(std::filesystem::exists(record));
+        EXPECT_EQ(EntryCount(), 0u);
     }
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(Read(record), "record 30");
     EXPECT_EQ(Read(prefs), "prefs 30");
     EXPECT_EQ(EntryCount(), 2u);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/services/background_flush.h"
 #include "platform/services/data_directories.h"
 #include "tests/support/temp_folder.h"
 
@@ -87,6 +88,7 @@ TEST_F(PlayerPrefsTest, FlushWritesOnlyWhenSomethingChanged) {
     EXPECT_FALSE(std::filesystem::exists(File()));
     PlayerPrefs::SetInt("x", 3);
     PlayerPrefs::FlushIfDirty();
+    BackgroundFlush::WaitForPendingWrites();  // the file is written on the writer thread
     ASSERT_TRUE(std::filesystem::exists(File()));
     std::filesystem::remove(File());
     PlayerPrefs::FlushIfDirty();  // clean: no write
