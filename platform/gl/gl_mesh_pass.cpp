@@ -1,5 +1,6 @@
 #include "platform/gl/gl_mesh_pass.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -80,26 +81,25 @@ void MeshPass::Draw(const RenderFrame& frame) {
     if (total == 0 || !frame.hasCamera) {
         return;
     }
-    // All batches go into one buffer upload; each draw starts at its batch's offset.
-    _staging.resize(total);
-    std::size_t at = 0;
-    for (const InstanceBatch& batch : frame.batches) {
-        for (const MeshInstance& instance : batch.instances) {
-            InstanceData& data = _staging[at++];
-            std::memcpy(data.world, glm::value_ptr(instance.world), sizeof(data.world));
-            data.color[0] = instance.color.r;
-            data.color[1] = instance.color.g;
-            data.color[2] = instance.color.b;
-            data.color[3] = instance.color.a;
-        }
-    }
+    // All batches go into one buffer, each at its offset: a frame's instances are already laid out as
+    // the shaders read them (a world matrix and a colour), so they are handed over as they are.
+    static_assert(sizeof(MeshInstance) == sizeof(InstanceData) && offsetof(MeshInstance, color) == 64 &&
+                  sizeof(Color) == 4 * sizeof(float));
     glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     const std::size_t bytes = total * sizeof(InstanceData);
     if (bytes > _instanceCapacity) {
         _instanceCapacity = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _staging.data());
+    std::size_t at = 0;
+    for (const InstanceBatch& batch : frame.batches) {
+        const std::size_t batchBytes = batch.instances.size() * sizeof(MeshInstance);
+        if (batchBytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(batchBytes),
+                            batch.instances.data());
+            at += batchBytes;
+        }
+    }
 
     _program.Use();
     const glm::mat4 viewProjection = frame.projection * frame.view;
