@@ -39,6 +39,7 @@ double StartOnce(const fs::path& folder) {
     const auto start = std::chrono::steady_clock::now();
     WindowOptions options;
     options.exactSize = true;
+    options.programCacheFolder = (folder / "data" / "ShaderCache").string();
     std::string error;
     auto window = DesktopWindow::Open(options, error);
     if (!window) {

@@ -10,9 +10,9 @@
 
 namespace volley::gl {
 
-MeshPass::MeshPass()
-    : _program("mesh", shaders::MeshVertex, shaders::MeshFragment),
-      _sphereProgram("sphere", shaders::SphereVertex, shaders::SphereFragment) {
+MeshPass::MeshPass(const ProgramBinaryCache* cache)
+    : _program("mesh", shaders::MeshVertex, shaders::MeshFragment, cache),
+      _sphereProgram("sphere", shaders::SphereVertex, shaders::SphereFragment, cache) {
     _sphereViewProjection = _sphereProgram.Uniform("uViewProjection");
     _sphereRight = _sphereProgram.Uniform("uRight");
     _sphereUp = _sphereProgram.Uniform("uUp");

@@ -15,7 +15,7 @@ namespace volley::gl {
 
 class MeshPass {
   public:
-    MeshPass();
+    explicit MeshPass(const ProgramBinaryCache* cache = nullptr);
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 

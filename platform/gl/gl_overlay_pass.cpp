@@ -11,8 +11,8 @@ constexpr int FloatsPerVertex = 14;
 
 }  // namespace
 
-OverlayPass::OverlayPass(const GlyphAtlas& atlas)
-    : _atlas(atlas), _program("overlay", shaders::OverlayVertex, shaders::OverlayFragment) {
+OverlayPass::OverlayPass(const GlyphAtlas& atlas, const ProgramBinaryCache* cache)
+    : _atlas(atlas), _program("overlay", shaders::OverlayVertex, shaders::OverlayFragment, cache) {
     _viewport = _program.Uniform("uViewport");
     _atlasSampler = _program.Uniform("uAtlas");
     _texture = TextureName::Create();
