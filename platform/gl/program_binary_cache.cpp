@@ -13,10 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if !defined(__EMSCRIPTEN__)  // the web has no program binaries: nothing is read or written there
 constexpr char Magic[4] = {'V', 'L', 'P', 'B'};
 constexpr std::uint32_t Version = 1;
 constexpr std::size_t HeaderSize = 4 + 4 + 4 + 4 + 8;  // magic, version, format, length, checksum
 constexpr std::uint64_t LargestBinary = 64u << 20;     // far above any program of this game
+#endif
 
 std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t hash = 14695981039346656037ull) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -40,10 +42,12 @@ T Get(const std::vector<char>& in, std::size_t at) {
     return value;
 }
 
+#if !defined(__EMSCRIPTEN__)
 std::string GlString(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
     return text != nullptr ? text : "";
 }
+#endif
 
 }  // namespace
 
