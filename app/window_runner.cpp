@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
@@ -222,6 +223,10 @@ int RunWindow(const RunOptions& options, std::ostream& out, std::ostream& err) {
         windowOptions.height = options.size->second;
         windowOptions.exactSize = true;
     }
+    // The compiled shaders are kept with the game's data, for the next start.
+    windowOptions.programCacheFolder =
+        (std::filesystem::path(options.dataDir.value_or(Application::persistentDataPath())) / "ShaderCache")
+            .string();
     std::string error;
     std::unique_ptr<DesktopWindow> window = DesktopWindow::Open(windowOptions, error);
     if (!window) {

@@ -134,15 +134,20 @@ void ItemsGenerator::StartNewGame() {
 
 std::vector<Item*> ItemsGenerator::GetActiveItemsList() const {
     std::vector<Item*> items;
+    GetActiveItems(items);
+    return items;
+}
+
+void ItemsGenerator::GetActiveItems(std::vector<Item*>& out) const {
+    out.clear();
     for (const IPool* pool : _pools) {
         for (Component* obj : pool->Pool()) {
             auto* item = dynamic_cast<Item*>(obj);
             if (item != nullptr && obj->gameObject()->activeInHierarchy()) {
-                items.push_back(item);
+                out.push_back(item);
             }
         }
     }
-    return items;
 }
 
 void ItemsGenerator::SpawnFromData(const ItemData& data) {

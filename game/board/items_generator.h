@@ -33,6 +33,8 @@ class ItemsGenerator : public Component {
     void StartNewGame();
     // The active items, pool by pool in the order of _pools, each pool in the order of making.
     std::vector<Item*> GetActiveItemsList() const;
+    // The same into `out` (emptied first), whose storage is kept: for a caller that asks every frame.
+    void GetActiveItems(std::vector<Item*>& out) const;
     // Puts one saved item back where it stood; blocks get the saved health. Unknown kinds are skipped.
     void SpawnFromData(const ItemData& data);
 

@@ -62,7 +62,8 @@ void PickupFlash::LateUpdate() {
         }
     }
     _pickups.clear();
-    for (Item* item : _board->GetActiveItemsList()) {
+    _board->GetActiveItems(_items);
+    for (Item* item : _items) {
         if (item->GetData().Type == ItemType::PickupableBall) {
             _pickups.emplace_back(item, item->gameObject()->position());
         }

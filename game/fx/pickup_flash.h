@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "game/board/items_generator.h"
 #include "platform/core/math.h"
 #include "platform/scene/component.h"
-#include "game/board/items_generator.h"
 #include "platform/scene/component_registry.h"
 
 namespace volley {
@@ -55,6 +55,7 @@ class PickupFlash : public Component {
     float _endSize = 2.2f;
     std::vector<std::pair<Item*, Vector3>> _pickups;  // on the board at the end of the last frame
     std::vector<Flash> _flashes;
+    std::vector<Item*> _items;  // the board's active items, a buffer kept from frame to frame
 };
 
 }  // namespace volley

@@ -27,9 +27,6 @@ VoiceHandle AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale, f
     const float rate = pitch == pitch ? std::clamp(pitch, VoiceMixer::MinRate, VoiceMixer::MaxRate) : 1.0f;
     const double now = Time::unscaledTime();
     _played.push_back(OneShot{clip, Time::time(), now, gain, rate});
-    if (_played.size() > HistoryLimit) {
-        _played.pop_front();
-    }
     ++_counts[clip];
     ++_playCount;
     std::erase_if(_voicesEndAt, [now](double end) { return end <= now; });

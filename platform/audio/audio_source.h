@@ -13,13 +13,13 @@
 // Pitch: a one-shot may play faster or slower than its clip was made (its playback speed, higher and
 // shorter above 1), within the mixer's MinRate..MaxRate; 1, the default, plays the clip as it is.
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/core/history_ring.h"
 #include "platform/scene/component.h"
 #include "platform/scene/component_registry.h"
 
@@ -66,7 +66,7 @@ class AudioSource : public Component {
     // One-shots still sounding now.
     int voiceCount() const;
     // The latest one-shots, oldest first (at most HistoryLimit).
-    const std::deque<OneShot>& played() const { return _played; }
+    const HistoryRing<OneShot, HistoryLimit>& played() const { return _played; }
     // One-shots of a clip since the source was created.
     std::size_t PlayCount(const AudioClip* clip) const;
     std::size_t PlayCount() const { return _playCount; }
@@ -85,7 +85,7 @@ class AudioSource : public Component {
     AudioMixer* _mixer = nullptr;
     std::string _mixerParameter;
 
-    std::deque<OneShot> _played;
+    HistoryRing<OneShot, HistoryLimit> _played;
     std::map<const AudioClip*, std::size_t> _counts;
     std::size_t _playCount = 0;
     std::vector<double> _voicesEndAt;  // unscaled end times of the one-shots that may still sound

@@ -17,7 +17,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
         return nullptr;
     }
     try {
-        desktop->_renderer = std::make_unique<gl::GlRenderer>();
+        desktop->_renderer =
+            std::make_unique<gl::GlRenderer>(gl::DefaultFontPath, options.programCacheFolder);
     } catch (const std::exception& failure) {
         error = failure.what();
         return nullptr;

@@ -26,8 +26,9 @@ struct WindowOptions {
     int width = 540;  // window size in screen units; shrunk to fit the display keeping the aspect, and
                       // raised to the minimum size
     int height = 960;
-    bool exactSize = false;  // keep the size as given, for screenshots and tests
-    bool hidden = false;     // no window on the screen (tests still draw into it)
+    bool exactSize = false;          // keep the size as given, for screenshots and tests
+    bool hidden = false;             // no window on the screen (tests still draw into it)
+    std::string programCacheFolder;  // where the renderer keeps its compiled shaders; empty: nowhere
 };
 
 class SdlWindow {

@@ -1,106 +1,18 @@
 #include "platform/gl/gl_mesh_pass.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/gl/gl_lighting.h"
+#include "platform/gl/shader_sources.h"
 
 namespace volley::gl {
-namespace {
 
-constexpr const char VertexBody[] = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aWorld0;
-layout(location = 3) in vec4 aWorld1;
-layout(location = 4) in vec4 aWorld2;
-layout(location = 5) in vec4 aWorld3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec4 vColor;
-void main() {
-    mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
-    // Scales in the game are positive and nearly uniform per axis: the inverse-transpose is not needed
-    // for the light to read well, the normalised world direction is enough.
-    vNormal = normalize(mat3(world) * aNormal);
-    vColor = aColor;
-    gl_Position = uViewProjection * world * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char FragmentBody[] = R"(
-in vec3 vNormal;
-in vec4 vColor;
-uniform vec3 uLightDirection;
-uniform float uAmbient;
-uniform float uDiffuse;
-out vec4 fragColor;
-void main() {
-    float light = min(1.0, uAmbient + uDiffuse * max(0.0, dot(normalize(vNormal), uLightDirection)));
-    fragColor = vec4(vColor.rgb * light, vColor.a);
-}
-)";
-
-// Spheres are drawn as camera-facing quads shaded as a sphere: two triangles a ball instead of a
-// tessellated mesh, which is what keeps a volley of thousands of balls cheap on a software rasteriser,
-// and rounder than any mesh at the same cost. Scales are taken as uniform (the sphere's diameter is
-// the length of the world matrix's first column).
-constexpr const char SphereVertexBody[] = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 2) in vec4 aWorld0;
-layout(location = 3) in vec4 aWorld1;
-layout(location = 4) in vec4 aWorld2;
-layout(location = 5) in vec4 aWorld3;
-layout(location = 6) in vec4 aColor;
-uniform mat4 uViewProjection;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uEye;
-out vec2 vCorner;
-out vec4 vColor;
-out vec3 vCentre;
-void main() {
-    float radius = 0.5 * length(aWorld0.xyz);
-    vec3 centre = aWorld3.xyz;
-    // Pulled towards the eye by the radius, so the quad's depth is the sphere's front.
-    vec3 toEye = normalize(uEye - centre);
-    vec3 world = centre + toEye * radius + (uRight * aCorner.x + uUp * aCorner.y) * radius;
-    vCorner = aCorner;
-    vColor = aColor;
-    vCentre = centre;
-    gl_Position = uViewProjection * vec4(world, 1.0);
-}
-)";
-
-constexpr const char SphereFragmentBody[] = R"(
-in vec2 vCorner;
-in vec4 vColor;
-in vec3 vCentre;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uEye;
-uniform vec3 uLightDirection;
-uniform float uAmbient;
-uniform float uDiffuse;
-out vec4 fragColor;
-void main() {
-    float r2 = dot(vCorner, vCorner);
-    if (r2 > 1.0) {
-        discard;
-    }
-    vec3 normal = uRight * vCorner.x + uUp * vCorner.y + normalize(uEye - vCentre) * sqrt(1.0 - r2);
-    float light = min(1.0, uAmbient + uDiffuse * max(0.0, dot(normalize(normal), uLightDirection)));
-    fragColor = vec4(vColor.rgb * light, vColor.a);
-}
-)";
-
-}  // namespace
-
-MeshPass::MeshPass()
-    : _program("mesh", VertexBody, FragmentBody),
-      _sphereProgram("sphere", SphereVertexBody, SphereFragmentBody) {
+MeshPass::MeshPass(const ProgramBinaryCache* cache)
+    : _program("mesh", shaders::MeshVertex, shaders::MeshFragment, cache),
+      _sphereProgram("sphere", shaders::SphereVertex, shaders::SphereFragment, cache) {
     _sphereViewProjection = _sphereProgram.Uniform("uViewProjection");
     _sphereRight = _sphereProgram.Uniform("uRight");
     _sphereUp = _sphereProgram.Uniform("uUp");
@@ -169,26 +81,25 @@ void MeshPass::Draw(const RenderFrame& frame) {
     if (total == 0 || !frame.hasCamera) {
         return;
     }
-    // All batches go into one buffer upload; each draw starts at its batch's offset.
-    _staging.resize(total);
-    std::size_t at = 0;
-    for (const InstanceBatch& batch : frame.batches) {
-        for (const MeshInstance& instance : batch.instances) {
-            InstanceData& data = _staging[at++];
-            std::memcpy(data.world, glm::value_ptr(instance.world), sizeof(data.world));
-            data.color[0] = instance.color.r;
-            data.color[1] = instance.color.g;
-            data.color[2] = instance.color.b;
-            data.color[3] = instance.color.a;
-        }
-    }
+    // All batches go into one buffer, each at its offset: a frame's instances are already laid out as
+    // the shaders read them (a world matrix and a colour), so they are handed over as they are.
+    static_assert(sizeof(MeshInstance) == sizeof(InstanceData) && offsetof(MeshInstance, color) == 64 &&
+                  sizeof(Color) == 4 * sizeof(float));
     glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     const std::size_t bytes = total * sizeof(InstanceData);
     if (bytes > _instanceCapacity) {
         _instanceCapacity = bytes * 2;
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _staging.data());
+    std::size_t at = 0;
+    for (const InstanceBatch& batch : frame.batches) {
+        const std::size_t batchBytes = batch.instances.size() * sizeof(MeshInstance);
+        if (batchBytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(batchBytes),
+                            batch.instances.data());
+            at += batchBytes;
+        }
+    }
 
     _program.Use();
     const glm::mat4 viewProjection = frame.projection * frame.view;

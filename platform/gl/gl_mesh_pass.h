@@ -15,7 +15,7 @@ namespace volley::gl {
 
 class MeshPass {
   public:
-    MeshPass();
+    explicit MeshPass(const ProgramBinaryCache* cache = nullptr);
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
@@ -43,7 +43,6 @@ class MeshPass {
     std::array<MeshBuffers, MeshId::Count> _meshes{};
     BufferName _instances;
     std::size_t _instanceCapacity = 0;
-    std::vector<InstanceData> _staging;
     int _drawCalls = 0;
 };
 

@@ -2,56 +2,17 @@
 
 #include <cmath>
 
+#include "platform/gl/shader_sources.h"
+
 namespace volley::gl {
 namespace {
-
-constexpr const char VertexBody[] = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;   // position within the rectangle from its centre, half size
-layout(location = 4) in vec2 aRadiusMode;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vShape;
-out vec2 vRadiusMode;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vShape = aShape;
-    vRadiusMode = aRadiusMode;
-    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char FragmentBody[] = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vShape;
-in vec2 vRadiusMode;
-uniform sampler2D uAtlas;
-out vec4 fragColor;
-void main() {
-    float alpha = 1.0;
-    float radius = vRadiusMode.x;
-    if (vRadiusMode.y > 0.5) {
-        alpha = texture(uAtlas, vUv).r;
-    } else if (radius > 0.0) {
-        vec2 q = abs(vShape.xy) - vShape.zw + radius;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-        alpha = clamp(0.5 - d, 0.0, 1.0);
-    }
-    fragColor = vec4(vColor.rgb, vColor.a * alpha);
-}
-)";
 
 constexpr int FloatsPerVertex = 14;
 
 }  // namespace
 
-OverlayPass::OverlayPass(const GlyphAtlas& atlas)
-    : _atlas(atlas), _program("overlay", VertexBody, FragmentBody) {
+OverlayPass::OverlayPass(const GlyphAtlas& atlas, const ProgramBinaryCache* cache)
+    : _atlas(atlas), _program("overlay", shaders::OverlayVertex, shaders::OverlayFragment, cache) {
     _viewport = _program.Uniform("uViewport");
     _atlasSampler = _program.Uniform("uAtlas");
     _texture = TextureName::Create();

@@ -17,7 +17,7 @@ namespace volley::gl {
 
 class OverlayPass {
   public:
-    explicit OverlayPass(const GlyphAtlas& atlas);
+    explicit OverlayPass(const GlyphAtlas& atlas, const ProgramBinaryCache* cache = nullptr);
     OverlayPass(const OverlayPass&) = delete;
     OverlayPass& operator=(const OverlayPass&) = delete;
 

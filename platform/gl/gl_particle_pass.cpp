@@ -37,7 +37,8 @@ constexpr int FloatsPerParticle = 8;
 
 }  // namespace
 
-ParticlePass::ParticlePass() : _program("particle", VertexBody, FragmentBody) {
+ParticlePass::ParticlePass(const ProgramBinaryCache* cache)
+    : _program("particle", VertexBody, FragmentBody, cache) {
     _viewProjection = _program.Uniform("uViewProjection");
     _right = _program.Uniform("uRight");
     _up = _program.Uniform("uUp");

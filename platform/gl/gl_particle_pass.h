@@ -12,7 +12,7 @@ namespace volley::gl {
 
 class ParticlePass {
   public:
-    ParticlePass();
+    explicit ParticlePass(const ProgramBinaryCache* cache = nullptr);
     ParticlePass(const ParticlePass&) = delete;
     ParticlePass& operator=(const ParticlePass&) = delete;
 

@@ -25,13 +25,26 @@ ShaderName Compile(const std::string& name, GLenum stage, const char* body) {
 
 }  // namespace
 
-Program::Program(const std::string& name, const char* vertexBody, const char* fragmentBody) {
+Program::Program(const std::string& name, const char* vertexBody, const char* fragmentBody,
+                 const ProgramBinaryCache* cache) {
+    const bool cached = cache != nullptr && cache->enabled();
+    const std::uint64_t key = cached ? cache->KeyOf(vertexBody, fragmentBody) : 0;
+    if (cached) {
+        ProgramName stored = ProgramName::Create();
+        if (cache->Load(stored.get(), name, key)) {
+            _id = std::move(stored);
+            return;
+        }
+    }
     // The shaders are deleted once linked (or on a throw): the program keeps what it needs.
     const ShaderName vertex = Compile(name, GL_VERTEX_SHADER, vertexBody);
     const ShaderName fragment = Compile(name, GL_FRAGMENT_SHADER, fragmentBody);
     ProgramName program = ProgramName::Create();
     glAttachShader(program.get(), vertex.get());
     glAttachShader(program.get(), fragment.get());
+    if (cached) {
+        cache->MarkRetrievable(program.get());
+    }
     glLinkProgram(program.get());
     GLint ok = GL_FALSE;
     glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
@@ -41,6 +54,9 @@ Program::Program(const std::string& name, const char* vertexBody, const char* fr
         std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
         glGetProgramInfoLog(program.get(), static_cast<GLsizei>(log.size()), nullptr, log.data());
         throw GlError(name + " program does not link: " + log.data());
+    }
+    if (cached) {
+        cache->Store(program.get(), name, key);
     }
     _id = std::move(program);
 }

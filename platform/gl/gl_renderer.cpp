@@ -24,8 +24,13 @@ GlLimits QueryLimits() {
 
 }  // namespace
 
-GlRenderer::GlRenderer(const std::string& fontPath)
-    : _limits(QueryLimits()), _atlas(fontPath), _overlay(_atlas) {
+GlRenderer::GlRenderer(const std::string& fontPath, const std::string& programCacheFolder)
+    : _limits(QueryLimits()),
+      _atlas(fontPath),
+      _programCache(programCacheFolder),
+      _meshes(&_programCache),
+      _particles(&_programCache),
+      _overlay(_atlas, &_programCache) {
     _check.After("set-up");
 }
 

@@ -27,13 +27,17 @@
 #include "platform/gl/gl_render_target.h"
 #include "platform/gl/glyph_atlas.h"
 #include "platform/gl/image.h"
+#include "platform/gl/program_binary_cache.h"
 #include "platform/render/render_backend.h"
 
 namespace volley::gl {
 
 class GlRenderer : public RenderBackend {
   public:
-    explicit GlRenderer(const std::string& fontPath = DefaultFontPath);
+    // With a program cache folder, the shader programs are kept there as the driver's binaries (see
+    // program_binary_cache.h) and later starts take them from it.
+    explicit GlRenderer(const std::string& fontPath = DefaultFontPath,
+                        const std::string& programCacheFolder = "");
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer() override;
@@ -72,6 +76,7 @@ class GlRenderer : public RenderBackend {
     DrawingSize _fit;
     bool _saidUndrawable = false;
     GlyphAtlas _atlas;
+    ProgramBinaryCache _programCache;  // before the passes, which build their programs through it
     MeshPass _meshes;
     ParticlePass _particles;
     OverlayPass _overlay;

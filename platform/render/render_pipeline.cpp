@@ -7,9 +7,15 @@ RenderPipelineLibrary& RenderPipelineLibrary::Instance() {
     return library;
 }
 
+// What each level holds was chosen by its cost on Mesa's llvmpipe (bench/window_quality.cpp): drawing
+// at 0.75 scale costs more than drawing at full size (the stretch onto the window outweighs the pixels
+// saved), so the cheapest level draws at full size straight into the window, with no offscreen pass.
+// The software rasteriser samples 2x as dearly as 4x, so the middle level buys its smooth edges with a
+// smaller picture instead: cheaper there than full-size 4x, and on a phone's tiled GPU, where
+// multisampling is nearly free, the smaller picture is what saves fill.
 RenderPipelineLibrary::RenderPipelineLibrary() {
-    Add(RenderPipelineSettings{"Low", 0.75f, 1, false, 0.0f, false});
-    Add(RenderPipelineSettings{"Medium", 1.0f, 2, true, 30.0f, false});
+    Add(RenderPipelineSettings{"Low", 1.0f, 1, false, 0.0f, false});
+    Add(RenderPipelineSettings{"Medium", 0.75f, 4, true, 30.0f, false});
     Add(RenderPipelineSettings{"High", 1.0f, 4, true, 60.0f, true});
 }
 

@@ -29,14 +29,23 @@ void RenderWorld::AddRenderer(RenderFrame& frame, const Renderer& renderer) cons
     switch (renderer.kind()) {
         case Renderer::Kind::Mesh: {
             const MeshId mesh = static_cast<const MeshRenderer&>(renderer).mesh();
+            // Renderers of one batch mostly follow each other in the list (a volley's balls joined one
+            // after another): the last renderer's batch is tried first.
             InstanceBatch* batch = nullptr;
-            for (InstanceBatch& candidate : frame.batches) {
-                if (candidate.mesh == mesh && candidate.material == renderer.material()) {
-                    batch = &candidate;
-                    break;
+            if (_lastBatch < frame.batches.size() && frame.batches[_lastBatch].mesh == mesh &&
+                frame.batches[_lastBatch].material == renderer.material()) {
+                batch = &frame.batches[_lastBatch];
+            } else {
+                for (std::size_t i = 0; i < frame.batches.size(); ++i) {
+                    if (frame.batches[i].mesh == mesh && frame.batches[i].material == renderer.material()) {
+                        batch = &frame.batches[i];
+                        _lastBatch = i;
+                        break;
+                    }
                 }
             }
             if (batch == nullptr) {
+                _lastBatch = frame.batches.size();
                 frame.batches.push_back(InstanceBatch{mesh, renderer.material(), {}});
                 batch = &frame.batches.back();
             }

@@ -61,6 +61,7 @@ class RenderWorld : public SceneService {
     RenderBackend* _backend = nullptr;
     std::vector<Renderer*> _renderers;
     const FrameOverlay* _overlay = nullptr;
+    mutable std::size_t _lastBatch = 0;  // the batch the last mesh renderer went into (a hint)
     RenderFrame _frame;
 };
 

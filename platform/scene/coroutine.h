@@ -10,6 +10,7 @@
 //   seconds (scaled or real, by the wait's kind) have passed since the wait began.
 // - Stopping by handle ends the routine (its frame is destroyed); stopping a finished or stopped
 //   routine does nothing. A routine ends when its component's object is deactivated or destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -19,6 +20,13 @@
 namespace volley {
 
 class RoutineScheduler;
+
+// Routine frames come from free lists of a few sizes, kept per thread: an effect starts a routine at
+// every hit, and a steady frame allocates nothing. Frames above the largest size go to the heap.
+namespace routine_frames {
+void* Allocate(std::size_t bytes);
+void Free(void* frame, std::size_t bytes) noexcept;
+}  // namespace routine_frames
 
 enum class WaitKind { None, ScaledSeconds, RealtimeSeconds, NextFrame };
 
@@ -31,6 +39,11 @@ class Routine {
         double waitSeconds = 0.0;
         double wakeAt = 0.0;
         std::exception_ptr failure;
+
+        static void* operator new(std::size_t bytes) { return routine_frames::Allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            routine_frames::Free(frame, bytes);
+        }
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -1,6 +1,8 @@
 #include "platform/scene/routine_scheduler.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 #include "platform/core/assert.h"
 #include "platform/core/log.h"
@@ -15,11 +17,79 @@ RoutineScheduler::~RoutineScheduler() {
     Clear();
 }
 
+namespace routine_frames {
+namespace {
+
+constexpr std::size_t Step = 64;
+constexpr std::size_t Classes = 32;  // frames up to 2 KiB
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FreeLists {
+    FreeFrame* heads[Classes] = {};
+    ~FreeLists() {
+        for (FreeFrame* head : heads) {
+            while (head != nullptr) {
+                ::operator delete(std::exchange(head, head->next));
+            }
+        }
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Pooled = false;  // the address sanitiser sees each frame's life on its own
+#else
+constexpr bool Pooled = true;
+#endif
+
+FreeLists& Lists() {
+    thread_local FreeLists lists;
+    return lists;
+}
+
+}  // namespace
+
+void* Allocate(std::size_t bytes) {
+    const std::size_t index = (bytes + Step - 1) / Step;
+    if (!Pooled || index >= Classes) {
+        return ::operator new(bytes);
+    }
+    FreeFrame*& head = Lists().heads[index];
+    if (head == nullptr) {
+        return ::operator new(index* Step);
+    }
+    return std::exchange(head, head->next);
+}
+
+void Free(void* frame, std::size_t bytes) noexcept {
+    const std::size_t index = (bytes + Step - 1) / Step;
+    if (frame == nullptr) {
+        return;
+    }
+    if (!Pooled || index >= Classes) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeFrame*& head = Lists().heads[index];
+    head = new (frame) FreeFrame{head};
+}
+
+}  // namespace routine_frames
+
 std::optional<Coroutine> RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.Valid()) {
         return std::nullopt;
     }
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (_spare.empty()) {
+        entry = std::make_unique<Entry>();
+    } else {
+        entry = std::move(_spare.back());
+        _spare.pop_back();
+        *entry = Entry{};
+    }
     entry->id = ++_nextId;
     entry->owner = owner;
     entry->handle = routine.Release();
@@ -158,7 +228,16 @@ void RoutineScheduler::Compact() {
     if (_resumeDepth > 0) {
         return;
     }
-    std::erase_if(_entries, [](const std::unique_ptr<Entry>& entry) { return entry->finished; });
+    // Finished entries are kept for the routines to come.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i]->finished) {
+            _spare.push_back(std::move(_entries[i]));
+        } else if (kept++ != i) {
+            _entries[kept - 1] = std::move(_entries[i]);
+        }
+    }
+    _entries.resize(kept);
 }
 
 void RoutineScheduler::Clear() {

@@ -51,6 +51,7 @@ class RoutineScheduler {
 
     const GameClock* _clock = nullptr;
     std::vector<std::unique_ptr<Entry>> _entries;
+    std::vector<std::unique_ptr<Entry>> _spare;  // finished entries, reused by the next starts
     std::uint64_t _nextId = 0;
     int _resumeDepth = 0;
 };
