@@ -118,14 +118,15 @@ TEST(WindowReplay, APersonExportsTheGameSoFar) {
                          "--data-dir", folders.data().string(), "--config-dir", folders.config().string()})
                   .status,
               0);
-    // Esc resumes from the pause panel, Space launches, Esc pauses again; then E.
+    // Esc resumes from the pause panel, Space launches, Esc pauses again; then E. The keys come on the
+    // wall clock, so they leave a loaded machine's slow frames room between them.
     const std::vector<std::pair<double, SDL_Keycode>> keys = {
-        {0.0, SDLK_ESCAPE}, {0.4, SDLK_SPACE}, {1.5, SDLK_ESCAPE}, {2.2, SDLK_e}};
+        {0.0, SDLK_ESCAPE}, {0.8, SDLK_SPACE}, {2.6, SDLK_ESCAPE}, {3.6, SDLK_e}};
     std::thread person([&keys] {
         while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
         for (const auto& [at, key] : keys) {
             std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
             SDL_Event event{};
@@ -135,7 +136,7 @@ TEST(WindowReplay, APersonExportsTheGameSoFar) {
             SDL_PushEvent(&event);
         }
     });
-    const RunResult played = RunVolley({"--seconds", "4", "--size", "540x960", "--report", "-", "--data-dir",
+    const RunResult played = RunVolley({"--seconds", "6", "--size", "540x960", "--report", "-", "--data-dir",
                                         folders.data().string(), "--config-dir", folders.config().string()});
     person.join();
     setenv("HOME", home.c_str(), 1);
