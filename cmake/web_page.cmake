@@ -13,6 +13,9 @@
 #   *.gz, *.br                    each text or binary file precompressed, for servers that honour
 #                                 Accept-Encoding (./web's does): gzip by zopfli, which packs
 #                                 the same gzip format about 5% tighter than gzip -9
+# The web preset compiles for size (-Os, the per-frame code of physics, scene and drawing at -O3; see
+# CMakeLists.txt): the program is about 95 KB (gzip) smaller than at -O3 throughout, at the same frame
+# rate with a thousand balls (bench/web_page.mjs, side by side).
 # The output is .js with our own page: emscripten's generated .html trips a minifier bug of this
 # emscripten at -O2.
 set(volley_page_dir ${CMAKE_BINARY_DIR}/page)
