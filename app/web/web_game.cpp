@@ -36,7 +36,6 @@
 #include "platform/services/preferences.h"
 #include "platform/services/read_regular_file.h"
 #include "platform/ui/adaptive_rect.h"
-#include "platform/ui/button.h"
 #include "platform/ui/quit_control.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_driver.h"
@@ -253,14 +252,10 @@ bool WebFrontEnd::BeforeFrame(Engine& engine) {
 }
 
 void WebFrontEnd::ShowWatchButtons(Scene& scene) {
-    for (const char* name : WatchReplayButtons) {
-        GameObject* object = UiDriver::FindByName(scene, name);
-        Button* button = object != nullptr ? object->GetComponent<Button>() : nullptr;
-        if (button != nullptr && _recorder != nullptr) {
-            object->SetActive(true);
-            button->onClick.Subscribe([this] { _watchWanted = true; });
-        }
+    if (_recorder == nullptr) {
+        return;
     }
+    ShowWatchReplayButtons(scene, [this] { _watchWanted = true; });
     // The page has no Quit: the pause panel's Watch replay takes its place, rather than leaving a gap
     // above itself (or standing beside nothing on a wide screen).
     const GameObject* quit = UiDriver::FindByName(scene, QuitControl::ObjectName);
