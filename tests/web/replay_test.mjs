@@ -120,14 +120,18 @@ async function watchReplay(player, name, tap) {
   return { viewer, errors };
 }
 
+// The reports `actual` and `expected` show the same game.
+function assertSameGame(actual, expected, whose) {
+  for (const field of ['round', 'roundsCompleted', 'ballsCount', 'volleys', 'pausePanelVisible', 'gameOverVisible']) {
+    assert.equal(actual[field], expected[field], `${whose} ${field}`);
+  }
+  assert.deepEqual(actual.items, expected.items, `${whose} field`);
+}
+
 // The replay in `viewer` ends where `watched` (the player's report at the press) was, without storage.
 async function replaysTo(viewer, watched) {
   await viewer.waitForFunction(() => window.volleyReplayEnded === true, null, { timeout: 90000 });
-  const replayed = await report(viewer);
-  for (const field of ['round', 'roundsCompleted', 'ballsCount', 'volleys', 'pausePanelVisible', 'gameOverVisible']) {
-    assert.equal(replayed[field], watched[field], `the replay's ${field}`);
-  }
-  assert.deepEqual(replayed.items, watched.items, 'the same field');
+  assertSameGame(await report(viewer), watched, 'the replay\'s');
   assert.equal(await viewer.evaluate(() => Module.FS.analyzePath('/volley').exists ||
                                            Module.FS.analyzePath('/volley-trial').exists), false,
                'the replay never opens the browser\'s storage');
@@ -136,11 +140,7 @@ async function replaysTo(viewer, watched) {
 
 // The player's tab is as it was at the press: its game, its save, and the game still its own.
 async function keepsItsGame(player, watched, save, folder) {
-  const now = await report(player);
-  for (const field of ['round', 'roundsCompleted', 'ballsCount', 'volleys', 'pausePanelVisible', 'gameOverVisible']) {
-    assert.equal(now[field], watched[field], `the player's ${field}`);
-  }
-  assert.deepEqual(now.items, watched.items, 'the player\'s field');
+  assertSameGame(await report(player), watched, 'the player\'s');
   assert.equal(await player.isHidden('#elsewhere'), true, 'the replay took the game over');
   assert.equal(await storedSave(player, folder), save, 'the player\'s save');
 }
@@ -260,6 +260,22 @@ async function watchWithTheKeys() {
   }
 }
 
+// A browser that keeps the page from opening the tab (openPage's stands in for one): the page says so.
+async function blockedTabIsSaid() {
+  const context = await browser.newContext(desktop);
+  try {
+    const { page, errors } = await openPage(context, origin, '?seed=4');
+    const button = await control(page, 'WatchReplayButton');
+    await page.mouse.click(button.x, button.y);
+    await page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
+    assert.match(await page.textContent('#notice-text'), /^The browser did not let Volley open the replay/);
+    assert.deepEqual(await page.evaluate(() => window.openedTabs), [['', '_blank', undefined]]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+  }
+}
+
 // A tab opened at #watch= without the game that holds its recording says so.
 async function watchWithoutTheGame() {
   const context = await browser.newContext(desktop);
@@ -279,6 +295,7 @@ const cases = [
   { name: 'Watch replay on the pause panel opens the game in a new tab', run: watchFromThePausePanel },
   { name: 'a game too long for a link is handed over to the new tab', run: longGameIsHandedOver },
   { name: 'Watch replay pressed with the keys opens the tab too', run: watchWithTheKeys },
+  { name: 'a tab the browser blocks is said', run: blockedTabIsSaid },
   { name: 'a watch tab without its game says so', run: watchWithoutTheGame },
 ];
 const passed = await runCases(cases, (testCase) => testCase.run());
