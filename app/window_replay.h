@@ -17,13 +17,11 @@
 #include <vector>
 
 #include "app/core/run_options.h"
+#include "app/watch_replay_buttons.h"
 
 namespace volley {
 
 int RunWindowReplay(const RunOptions& options, std::ostream& out, std::ostream& err);
-
-// The buttons of the pause panel and the game-over view that watch the game so far.
-inline constexpr const char* WatchReplayButtons[] = {"WatchReplayButton", "GameOverWatchReplayButton"};
 
 // Replays watched beside the game, each in a window and a process of its own (`volley --replay FILE`):
 // a second engine that leaves the game being played untouched. The processes are reaped as they end,

@@ -23,7 +23,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/services/data_directories.h"
 #include "platform/services/preferences.h"
-#include "platform/ui/button.h"
 #include "platform/ui/quit_control.h"
 #include "platform/ui/ui_driver.h"
 
@@ -107,7 +106,10 @@ class WindowFrontEnd : public FrontEnd {
             if (GameObject* quit = UiDriver::FindByName(engine.scene(), QuitControl::ObjectName)) {
                 quit->SetActive(true);
             }
-            ShowWatchButtons(engine.scene());
+            // The buttons that watch the game so far, shown where there is a recording to watch.
+            if (_recorder != nullptr) {
+                ShowWatchReplayButtons(engine.scene(), [this] { _watchWanted = true; });
+            }
         }
         _window.PumpEvents(engine, [this, &engine] {
             const std::string clicked = AnswerEscape(engine);
@@ -151,18 +153,6 @@ class WindowFrontEnd : public FrontEnd {
     }
 
   private:
-    // The buttons that watch the game so far, shown where there is a recording to watch.
-    void ShowWatchButtons(Scene& scene) {
-        for (const char* name : WatchReplayButtons) {
-            GameObject* object = UiDriver::FindByName(scene, name);
-            Button* button = object != nullptr ? object->GetComponent<Button>() : nullptr;
-            if (button != nullptr && _recorder != nullptr) {
-                object->SetActive(true);
-                button->onClick.Subscribe([this] { _watchWanted = true; });
-            }
-        }
-    }
-
     // The game so far, played by a second engine in a program of its own: the game here stays as it is.
     void Watch() {
         _recorder->Flush();

@@ -3,7 +3,7 @@
 // flight at device scale 3 (a phone's) and 1, side by side in one run. Usage:
 //   node bench/web_page.mjs [FOLDER_OF_THE_BUILT_PAGE] [BALLS] [BALL_SPEED]
 // Downloads: the bytes received for the page's own files (index.html, loader.js, tab_owner.js,
-// audio_worklet.js, replay_link.js, volley.js, volley.wasm, volley.data) as they are, gzip- and
+// audio_worklet.js, replay_link.js, watch_replay.js, volley.js, volley.wasm, volley.data) as they are, gzip- and
 // brotli-encoded by ./web's server, and the same for everything the service worker keeps. First frame: from the start of the navigation to the first
 // animation frame after the game started, at 1.6 Mbit/s down, 150 ms round trip and 4x CPU slowdown,
 // served gzip (what Chromium asks for over http) and uncompressed. Frame rate: a new game with a volley
@@ -21,8 +21,8 @@ const balls = Number(process.argv[3] || 1000);
 const volley = Math.ceil(balls * 2);
 // Slow balls (world units per second, a whole number; the game's are 20) stay out while the whole volley is launched.
 const speed = Number(process.argv[4] || 1);
-const pageFiles = ['index.html', 'loader.js', 'tab_owner.js', 'audio_worklet.js', 'replay_link.js', 'volley.js', 'volley.wasm',
-                   'volley.data'];
+const pageFiles = ['index.html', 'loader.js', 'tab_owner.js', 'audio_worklet.js', 'replay_link.js', 'watch_replay.js',
+                   'volley.js', 'volley.wasm', 'volley.data'];
 const cachedFiles = [...pageFiles, 'sw.js', 'manifest.webmanifest', 'favicon.svg', 'favicon-32.png', 'apple-touch-icon.png',
                      'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 

@@ -5,6 +5,7 @@
 #   tab_owner.js                  which tab owns the game (Web Locks, or a BroadcastChannel)
 #   audio_worklet.js              the sound's output on the browser's audio thread
 #   replay_link.js                the Share control, and the links that carry a replay
+#   watch_replay.js               Watch replay: the game so far in a new tab beside the game
 #   volley.js, volley.wasm        the program
 #   volley.data                   the packed assets: the scene and the font cut to the glyphs the game
 #                                 draws (printable ASCII, the glyph atlas's range)
@@ -71,7 +72,7 @@ add_custom_command(OUTPUT ${volley_icon_files}
 # version, and the compressed copies. A stamp stands for all of them.
 set(volley_page_sources ${volley_web_dir}/index.html ${volley_web_dir}/loader.js ${volley_web_dir}/tab_owner.js
                         ${volley_web_dir}/audio_worklet.js
-                        ${volley_web_dir}/replay_link.js
+                        ${volley_web_dir}/replay_link.js ${volley_web_dir}/watch_replay.js
                         ${volley_web_dir}/manifest.webmanifest ${volley_web_dir}/sw.js)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-assets/page.stamp
   COMMAND ${CMAKE_COMMAND} -DPAGE=${volley_page_dir} -DSOURCE=${volley_web_dir} -DBROTLI=${volley_brotli}

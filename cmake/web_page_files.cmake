@@ -12,11 +12,12 @@ list(JOIN downloads ", " downloads)
 file(READ ${SOURCE}/index.html page)
 string(REPLACE "@VOLLEY_DOWNLOADS@" "{${downloads}}" page "${page}")
 file(WRITE ${PAGE}/index.html "${page}")
-foreach(file loader.js tab_owner.js audio_worklet.js replay_link.js manifest.webmanifest)
+foreach(file loader.js tab_owner.js audio_worklet.js replay_link.js watch_replay.js manifest.webmanifest)
   configure_file(${SOURCE}/${file} ${PAGE}/${file} COPYONLY)
 endforeach()
 
-set(precache index.html loader.js tab_owner.js audio_worklet.js replay_link.js manifest.webmanifest volley.js volley.wasm volley.data
+set(precache index.html loader.js tab_owner.js audio_worklet.js replay_link.js watch_replay.js manifest.webmanifest
+             volley.js volley.wasm volley.data
              icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png favicon-32.png favicon.svg)
 set(hashes "")
 foreach(file ${precache})

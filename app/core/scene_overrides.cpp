@@ -153,7 +153,10 @@ SceneOverride ParsePageSceneOverride(const std::string& text) {
     } else {
         change.value = number;
     }
-    return Checked(std::move(change), "set=", valueText);
+    SceneOverride checked = Checked(std::move(change), "set=", valueText);
+    // A recording keeps the override as text and a replay reads it as --set does: it is written so.
+    checked.text = checked.component + "." + checked.field + "=" + checked.value.dump();
+    return checked;
 }
 
 std::string ApplySceneOverrides(const std::string& sceneText, const std::vector<SceneOverride>& overrides) {

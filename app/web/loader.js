@@ -137,7 +137,10 @@
   Module.onVolleyStarted = function () {
     loading.hidden = true;
     window.volleyStarted = true;
-    if (!Module.volleyReplay) window.volleyShare(Module);
+    if (!Module.volleyReplay) {
+      window.volleyShare(Module);
+      window.volleyWatchReplay(Module);
+    }
     startServiceWorker();
   };
   Module.onVolleyFailure = function (text) { fail('Volley cannot start: ' + text + '.'); };
@@ -147,8 +150,17 @@
   Module.volleyNotice = notice;
   Module.onVolleyReplayEnded = function () {
     window.volleyReplayEnded = true;
-    notice('The replay is over.', 'Play Volley', function () { location.href = location.pathname; });
+    if (openedByTheGame()) notice('The replay is over.', 'Back to the game', function () { window.close(); });
+    else notice('The replay is over.', 'Play Volley', function () { location.href = location.pathname; });
   };
+  // A replay that the game's Watch replay opened: its tab goes back to the game by closing.
+  function openedByTheGame() {
+    try {
+      return !!window.opener && window.opener.location.origin === location.origin;
+    } catch (e) {
+      return false;  // an opener of another site
+    }
+  }
 
   // One tab owns the game (tab_owner.js): the program starts only in the owner, and stops when
   // another tab takes the game over.
@@ -165,14 +177,21 @@
   }
   var TakeOverKey = 'volley-take-over';
   var tabs = null;
-  // A shared replay (the address after #replay=) plays in this tab beside any game: it never takes
-  // the game over from the tab that owns it, nor touches the browser's storage.
+  // A shared replay (the address after #replay=), or one that the game's Watch replay hands over (after
+  // #watch=, watch_replay.js), plays in this tab beside any game: it never takes the game over from
+  // the tab that owns it, nor touches the browser's storage.
   var replayText = /^#replay=/.test(location.hash) ? location.hash.slice('#replay='.length) : null;
-  var owned = replayText !== null ? window.volleyReplayLink.decode(replayText).then(function (bytes) {
+  var watchId = /^#watch=[0-9a-f]{1,64}$/.test(location.hash) ? location.hash.slice('#watch='.length) : null;
+  function playReplay(bytes) {
     Module.volleyReplay = bytes;
     document.title = 'Volley: a replay';
-  }, function () {
+  }
+  var owned = replayText !== null ? window.volleyReplayLink.decode(replayText).then(playReplay, function () {
     fail('This replay link is damaged or cut short: ask for it again.', 'Reload');
+    return new Promise(function () {});
+  }) : watchId !== null ? window.volleyWatchedReplay(watchId).then(playReplay, function (error) {
+    console.warn('volley: the replay did not arrive: ' + error);
+    fail('The game that opened this replay is gone: press Watch replay in the game again.', 'Reload');
     return new Promise(function () {});
   }) : new Promise(function (resolve) {
     tabs = window.volleyTabOwner({

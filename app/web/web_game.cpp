@@ -19,6 +19,7 @@
 #include "app/replay/run_recorder.h"
 #include "app/replay/shared_recording.h"
 #include "app/report.h"
+#include "app/watch_replay_buttons.h"
 #include "game/fx/fx_stats.h"
 #include "game/session/game_progress.h"
 #include "game/session/progress_data.h"
@@ -34,6 +35,8 @@
 #include "platform/services/haptics/haptics.h"
 #include "platform/services/preferences.h"
 #include "platform/services/read_regular_file.h"
+#include "platform/ui/adaptive_rect.h"
+#include "platform/ui/quit_control.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/web/persistent_storage.h"
@@ -71,6 +74,7 @@ class WebFrontEnd : public FrontEnd {
     void SetActionObserver(std::function<void(const ControlAction&)> observer) override {
         _observe = std::move(observer);
     }
+    void SetRecorder(RunRecorder* recorder) override { _recorder = recorder; }
     void Tell(const ControlAction& action) {
         if (_observe) {
             _observe(action);
@@ -80,6 +84,9 @@ class WebFrontEnd : public FrontEnd {
     void Redraw() { _frames->Invalidate(); }
 
   private:
+    // The buttons that watch the game so far, shown where there is a recording to watch.
+    void ShowWatchButtons(Scene& scene);
+
     WebGame& _game;
     // A frame that shows what the canvas shows already is not drawn: the browser keeps the picture.
     std::unique_ptr<ChangedFramesOnly> _frames;
@@ -87,6 +94,9 @@ class WebFrontEnd : public FrontEnd {
     double _seconds = 0.0;
     bool _plays = false;
     std::function<void(const ControlAction&)> _observe;
+    RunRecorder* _recorder = nullptr;
+    int _buttonsShownFor = -1;  // the scene (engine reloads) whose Watch replay buttons are shown
+    bool _watchWanted = false;
 };
 
 struct WebGame {
@@ -151,6 +161,12 @@ EM_JS(void, volley_page_fit_canvas, (int width, int height), {
     if (canvas.width !== width) canvas.width = width;
     if (canvas.height !== height) canvas.height = height;
     canvas.style.objectFit = "contain";
+});
+
+// A Watch replay button was pressed in the game: the page opens the replay beside it (a press of the
+// pointer has opened it already, within the browser's event; a key's press opens it here).
+EM_JS(void, volley_page_watch_replay, (), {
+    if (typeof Module.onVolleyWatchReplay === "function") Module.onVolleyWatchReplay();
 });
 
 EM_JS(void, volley_page_graphics_lost, (const char* reason), {
@@ -225,13 +241,38 @@ bool WebFrontEnd::BeforeFrame(Engine& engine) {
     } else {
         _game.page->BeforeFrame();
         if (engine.HasScene()) {
+            if (engine.reloads() != _buttonsShownFor) {
+                _buttonsShownFor = engine.reloads();
+                ShowWatchButtons(engine.scene());
+            }
             _game.play->BeforeFrame(engine.scene());
         }
     }
     return true;  // the page never closes the game itself
 }
 
+void WebFrontEnd::ShowWatchButtons(Scene& scene) {
+    if (_recorder == nullptr) {
+        return;
+    }
+    ShowWatchReplayButtons(scene, [this] { _watchWanted = true; });
+    // The page has no Quit: the pause panel's Watch replay takes its place, rather than leaving a gap
+    // above itself (or standing beside nothing on a wide screen).
+    const GameObject* quit = UiDriver::FindByName(scene, QuitControl::ObjectName);
+    GameObject* watch = UiDriver::FindByName(scene, WatchReplayButtons[0]);
+    const AdaptiveRect* quitRect = quit != nullptr ? quit->GetComponent<AdaptiveRect>() : nullptr;
+    AdaptiveRect* watchRect = watch != nullptr ? watch->GetComponent<AdaptiveRect>() : nullptr;
+    if (quitRect != nullptr && watchRect != nullptr && !quit->activeSelf()) {
+        watchRect->SetTall(quitRect->tall());
+        watchRect->SetWide(quitRect->hasWide() ? quitRect->wide() : quitRect->tall());
+    }
+}
+
 void WebFrontEnd::AfterFrame(Engine& /*engine*/) {
+    if (_watchWanted) {
+        _watchWanted = false;
+        volley_page_watch_replay();
+    }
     if (RunRecorder* recorder = _game.session ? _game.session->recorder() : nullptr) {
         // The recording's chunks are files of the storage too: written out with the save.
         if (recorder->chunksWritten() != _game.syncedChunks) {

@@ -17,7 +17,8 @@
 // storage folder of its own (storageFolder + "-trial"), apart from the player's.
 //
 // Every game the page plays is recorded into the storage's Replays/ as it goes, the newest ReplaysKept
-// kept (kept_recordings.h); the page's Share offers the current one (shared_recording.h). A page opened
+// kept (kept_recordings.h); the page's Share offers the current one (shared_recording.h), and the
+// scene's Watch replay buttons open it in a new tab of the page (watch_replay.js). A page opened
 // with a recording (Module.volleyReplay, from a shared link) plays it back instead: one recorded frame
 // an animation frame, on a canvas of the recorded size, with no input, no storage and no save.
 #include <optional>

@@ -27,6 +27,11 @@ TEST(SceneOverrides, ThePageFormIsTheSameOverrideAsTheCommandLines) {
         EXPECT_EQ(page.component, command.component) << c.page;
         EXPECT_EQ(page.field, command.field) << c.page;
         EXPECT_EQ(page.value, command.value) << c.page;
+        // Its text is what a recording keeps, and a replay reads it back as the command line's.
+        const SceneOverride again = ParseSceneOverride(page.text);
+        EXPECT_EQ(again.component, command.component) << page.text;
+        EXPECT_EQ(again.field, command.field) << page.text;
+        EXPECT_EQ(again.value, command.value) << page.text;
     }
 }
 
