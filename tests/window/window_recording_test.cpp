@@ -19,6 +19,7 @@
 #include "app/replay/recording_format.h"
 #include "app/run_volley.h"
 #include "platform/core/log.h"
+#include "window/wall_clock_keys.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
@@ -115,29 +116,14 @@ TEST(WindowRecording, APersonsGameUnderLoadReplaysToTheSameField) {
         });
     }
     // Esc resumes from the pause panel; Left turns the aim; Space launches, twice.
-    const std::vector<std::pair<double, SDL_Keycode>> keys = {
+    const std::vector<WallClockKeys::Key> keys = {
         {0.8, SDLK_ESCAPE}, {1.4, SDLK_LEFT}, {1.5, SDLK_LEFT}, {1.7, SDLK_SPACE}, {5.0, SDLK_SPACE}};
-    std::thread person([&keys, &done] {
-        const auto start = std::chrono::steady_clock::now();
-        for (const auto& [at, key] : keys) {
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
-            for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-                SDL_Event event{};
-                event.type = type;
-                event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-                event.key.keysym.sym = key;
-                if (!done) {
-                    SDL_PushEvent(&event);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(60));
-            }
-        }
-    });
+    WallClockKeys person(keys, std::chrono::milliseconds(0));
     const RunResult windowed =
         RunVolley({"--seconds", "8", "--size", "540x960", "--report", "-", "--record", file, "--data-dir",
                    folders.data().string(), "--config-dir", folders.config().string()});
     done = true;
-    person.join();
+    person.Stop();
     for (std::thread& thread : load) {
         thread.join();
     }

@@ -19,6 +19,7 @@
 #include "app/run_volley.h"
 #include "app/window_replay.h"
 #include "platform/core/log.h"
+#include "window/wall_clock_keys.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
@@ -56,25 +57,12 @@ TEST(WindowReplay, TheViewersKeysPauseStepSpeedUpAndSeek) {
                   .status,
               0);
 
-    const std::vector<std::pair<double, SDL_Keycode>> keys = {
+    const std::vector<WallClockKeys::Key> keys = {
         {0.0, SDLK_PLUS},   {0.05, SDLK_PLUS}, {0.1, SDLK_PLUS}, {1.0, SDLK_SPACE}, {1.3, SDLK_PERIOD},
         {1.5, SDLK_PERIOD}, {1.8, SDLK_LEFT},  {2.3, SDLK_HOME}, {2.6, SDLK_RIGHT}, {3.2, SDLK_ESCAPE}};
-    std::thread person([&keys] {
-        while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        for (const auto& [at, key] : keys) {
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
-            SDL_Event event{};
-            event.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.sym = key;
-            SDL_PushEvent(&event);
-        }
-    });
+    WallClockKeys person(keys, std::chrono::milliseconds(500));
     const RunResult watched = RunVolley({"--replay", file});
-    person.join();
+    person.Stop();
     EngineLog::SetConsoleLevel(LogType::Warning);
     ASSERT_EQ(watched.status, 0) << watched.err;
 
@@ -120,25 +108,12 @@ TEST(WindowReplay, APersonExportsTheGameSoFar) {
               0);
     // Esc resumes from the pause panel, Space launches, Esc pauses again; then E. The keys come on the
     // wall clock, so they leave a loaded machine's slow frames room between them.
-    const std::vector<std::pair<double, SDL_Keycode>> keys = {
+    const std::vector<WallClockKeys::Key> keys = {
         {0.0, SDLK_ESCAPE}, {0.8, SDLK_SPACE}, {2.6, SDLK_ESCAPE}, {3.6, SDLK_e}};
-    std::thread person([&keys] {
-        while (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
-        for (const auto& [at, key] : keys) {
-            std::this_thread::sleep_until(start + std::chrono::duration<double>(at));
-            SDL_Event event{};
-            event.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.sym = key;
-            SDL_PushEvent(&event);
-        }
-    });
+    WallClockKeys person(keys, std::chrono::milliseconds(1000));
     const RunResult played = RunVolley({"--seconds", "6", "--size", "540x960", "--report", "-", "--data-dir",
                                         folders.data().string(), "--config-dir", folders.config().string()});
-    person.join();
+    person.Stop();
     setenv("HOME", home.c_str(), 1);
     ASSERT_EQ(played.status, 0) << played.err;
     const std::string& err = played.err;
