@@ -291,6 +291,17 @@ void WebFrontEnd::AfterFrame(Engine& /*engine*/) {
     }
 }
 
+// A message the command line would print ("volley: ...\n"), as the page's one sentence.
+std::string PageSentence(std::string text) {
+    if (text.starts_with("volley: ")) {
+        text.erase(0, 8);
+    }
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
 void Fail(WebGame& game, const std::string& failure) {
     game.failure = failure.empty() ? "the game cannot start" : failure;
     volley_page_failed(game.failure.c_str());
@@ -311,14 +322,7 @@ void StartSession(WebGame& game) {
         std::ostringstream problem;
         game.playback = ReplayPlayback::Open(run, problem);
         if (!game.playback) {
-            std::string text = problem.str();
-            if (text.starts_with("volley: ")) {
-                text.erase(0, 8);
-            }
-            while (!text.empty() && text.back() == '\n') {
-                text.pop_back();
-            }
-            Fail(game, text);
+            Fail(game, PageSentence(problem.str()));
             return;
         }
         Application::SetPersistentDataPath(game.playback->dataDir());
@@ -375,14 +379,7 @@ void StartSession(WebGame& game) {
     game.messages.str("");
     game.session = GameSession::Start(run, *game.frontEnd, game.messages, game.messages, game.playback.get());
     if (!game.session) {
-        std::string text = game.messages.str();
-        if (text.starts_with("volley: ")) {
-            text.erase(0, 8);
-        }
-        while (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        Fail(game, text);
+        Fail(game, PageSentence(game.messages.str()));
         return;
     }
     if (run.record) {
