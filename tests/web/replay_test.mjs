@@ -169,7 +169,10 @@ async function watchFromThePausePanel() {
     await viewer.screenshot({ path: `${screenshots}/replay-watch-tab.png` });
     await replaysTo(viewer, watched);
     await viewer.screenshot({ path: `${screenshots}/replay-watch-ended.png` });
-    await Promise.all([viewer.waitForEvent('close', { timeout: 5000 }), viewer.click('#notice-action')]);
+    // The button closes its own tab, which may end before the click is done with it.
+    const closing = (error) => { if (!viewer.isClosed()) throw error; };
+    await Promise.all([viewer.waitForEvent('close', { timeout: 5000 }),
+                       viewer.click('#notice-action', { noWaitAfter: true }).catch(closing)]);
 
     await player.bringToFront();
     await keepsItsGame(player, watched, save);
