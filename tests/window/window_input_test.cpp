@@ -13,10 +13,13 @@
 #include "platform/services/background_flush.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/ui_driver.h"
+#include "window/program_in_window.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
 namespace {
+
+using WindowRun = ProgramInWindowTest;
 
 SDL_Event MouseButton(Uint32 type, int x, int y) {
     SDL_Event event{};
@@ -224,12 +227,7 @@ TEST_F(WindowTest, EscapeOpensThePausePanelAndLosingTheFocusPausesTheApplication
 }
 
 // The whole program: the same script in the window and headless ends with the same report.
-TEST(WindowRun, AScriptedGameInTheWindowEndsWithTheSameReportAsHeadless) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+TEST_F(WindowRun, AScriptedGameInTheWindowEndsWithTheSameReportAsHeadless) {
     TempDataFolders folders{"volley-window-run"};
     const std::filesystem::path script = folders.root() / "play.txt";
     std::ofstream(script) << "0.2 click ResumeButton\n"
@@ -258,7 +256,6 @@ TEST(WindowRun, AScriptedGameInTheWindowEndsWithTheSameReportAsHeadless) {
     ASSERT_EQ(headless.status, 0) << headless.err;
     EXPECT_FALSE(windowed.out.empty());
     EXPECT_EQ(windowed.out, headless.out);
-    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
 }  // namespace

@@ -19,18 +19,16 @@
 #include "app/replay/recording_format.h"
 #include "app/run_volley.h"
 #include "platform/core/log.h"
+#include "window/program_in_window.h"
 #include "window/wall_clock_keys.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
 namespace {
 
-TEST(WindowRecording, AScriptedWindowGameReplaysHeadlessToTheSameReport) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+using WindowRecording = ProgramInWindowTest;
+
+TEST_F(WindowRecording, AScriptedWindowGameReplaysHeadlessToTheSameReport) {
     TempDataFolders folders{"volley-window-recording"};
     const std::filesystem::path script = folders.root() / "play.txt";
     std::ofstream(script) << "0.2 click ResumeButton\n"
@@ -55,15 +53,9 @@ TEST(WindowRecording, AScriptedWindowGameReplaysHeadlessToTheSameReport) {
     const RunResult replay = RunVolley({"--headless", "--replay", file, "--report", "-"});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.out, windowed.out);
-    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
-TEST(WindowRecording, APersonsLaunchesAreKeptTheNewestFewOfThem) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+TEST_F(WindowRecording, APersonsLaunchesAreKeptTheNewestFewOfThem) {
     TempDataFolders folders{"volley-window-kept"};
     std::ofstream(folders.config() / "prefs.json")
         << R"({"floats": {}, "ints": {"ReplaysKept": 2}, "strings": {}})";
@@ -89,18 +81,12 @@ TEST(WindowRecording, APersonsLaunchesAreKeptTheNewestFewOfThem) {
         ParseRecording(std::string(std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()));
     EXPECT_EQ(recording.header.origin, "window");
     EXPECT_TRUE(recording.complete);
-    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
 // A person's game in the window at the window's own, uneven frame times: keys pressed from another
 // thread at moments of the wall clock while two more threads load the machine. The replay plays the
 // recorded frame times and reaches the same field.
-TEST(WindowRecording, APersonsGameUnderLoadReplaysToTheSameField) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+TEST_F(WindowRecording, APersonsGameUnderLoadReplaysToTheSameField) {
     TempDataFolders folders{"volley-window-load"};
     const std::string file = (folders.root() / "person.vrec").string();
     std::atomic<bool> done{false};
@@ -148,7 +134,6 @@ TEST(WindowRecording, APersonsGameUnderLoadReplaysToTheSameField) {
                               "physicsSteps", "isGameOver", "pausePanelVisible"}) {
         EXPECT_EQ(replayed.at(field), original.at(field)) << field;
     }
-    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
 }  // namespace

@@ -19,11 +19,14 @@
 #include "app/run_volley.h"
 #include "app/window_replay.h"
 #include "platform/core/log.h"
+#include "window/program_in_window.h"
 #include "window/wall_clock_keys.h"
 #include "window/window_fixture.h"
 
 namespace volley::test_support {
 namespace {
+
+using WindowReplay = ProgramInWindowTest;
 
 struct Said {
     long long frame = 0;
@@ -42,12 +45,7 @@ std::vector<Said> ViewerLines(const std::string& err) {
     return lines;
 }
 
-TEST(WindowReplay, TheViewersKeysPauseStepSpeedUpAndSeek) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+TEST_F(WindowReplay, TheViewersKeysPauseStepSpeedUpAndSeek) {
     TempDataFolders folders{"volley-window-replay"};
     const std::string file = (folders.root() / "game.vrec").string();
     // About ten seconds of the simple player at the headless frame time of 1/60 s.
@@ -91,12 +89,7 @@ TEST(WindowReplay, TheViewersKeysPauseStepSpeedUpAndSeek) {
 
 // A person's game in the window, the second launch: E writes the game so far into the Downloads folder
 // as a file to send, without the player's own data, and that file plays to where it was exported.
-TEST(WindowReplay, APersonExportsTheGameSoFar) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+TEST_F(WindowReplay, APersonExportsTheGameSoFar) {
     TempDataFolders folders{"volley-window-export"};
     const std::filesystem::path downloads = folders.root() / "home" / "Downloads";
     std::filesystem::create_directories(downloads);
@@ -135,17 +128,11 @@ TEST(WindowReplay, APersonExportsTheGameSoFar) {
     const nlohmann::json end = nlohmann::json::parse(replay.out);
     EXPECT_EQ(end.at("volleys"), 1) << "the exported game holds the volley";
     EXPECT_EQ(end.at("pausePanelVisible"), true) << "and ends paused, where it was exported";
-    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
 // "Watch replay": the game so far plays in a window and a process of its own, which goes on until the
 // game closes, and then closes with it.
-TEST(WindowReplay, AWatchedReplayRunsBesideTheGameAndClosesWithIt) {
-    EngineLog::SilenceConsole();
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    if (!XvfbDisplay::Instance().ok()) {
-        GTEST_SKIP() << "no X server for the window tests: " << XvfbDisplay::Instance().error();
-    }
+TEST_F(WindowReplay, AWatchedReplayRunsBesideTheGameAndClosesWithIt) {
     TempDataFolders folders{"volley-window-watch"};
     const std::string file = (folders.root() / "game.vrec").string();
     ASSERT_EQ(RunVolley({"--headless", "--autoplay", "--player", "simple", "--seed", "3", "--rounds", "3",
@@ -164,7 +151,6 @@ TEST(WindowReplay, AWatchedReplayRunsBesideTheGameAndClosesWithIt) {
     ReplayWindows broken("/nonexistent/volley");
     EXPECT_FALSE(broken.Start(file, error));
     EXPECT_NE(error.find("cannot start /nonexistent/volley"), std::string::npos) << error;
-    EngineLog::SetConsoleLevel(LogType::Warning);
 }
 
 }  // namespace
